@@ -1,0 +1,53 @@
+#pragma once
+// The scan without a window: walk, key-value filter and hits in walk order.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/walker.h"
+
+namespace quintrel {
+
+struct ScanSettings {
+  std::string root;                 // system bytes, taken unchanged
+  std::vector<std::string> masks;   // Windows-1251, in list order
+  bool keyFilter = true;            // keep only files that contain a key value
+  bool caseSensitive = false;       // otherwise the fixed case table of the code page
+  std::vector<std::string> keys;    // Windows-1251; empty keys never match
+  unsigned workers = 0;             // filter threads; 0 picks one per processor
+};
+
+class ScanEngine {
+ public:
+  struct Callbacks {
+    // A kept file, in walk order, always on the thread that called run().
+    std::function<void(const std::string& path)> hit;
+    // The walker's progress call, before every directory entry (on the thread that called run()).
+    std::function<void()> progress;
+  };
+
+  ScanEngine();
+  ~ScanEngine();
+  ScanEngine(const ScanEngine&) = delete;
+  ScanEngine& operator=(const ScanEngine&) = delete;
+
+  // Runs one scan and returns when it has ended, normally or by abort(). A call while a scan runs
+  // on this engine returns at once.
+  void run(const ScanSettings& settings, const Callbacks& callbacks);
+  // Thread-safe. No hit is reported after it returns; the walk and any file being read stop soon.
+  void abort();
+  // Files whose name matched a mask in the current or last scan (the "examined" count).
+  std::uint64_t examined() const;
+  bool running() const;
+
+ private:
+  FileWalker walker_;
+  std::atomic<bool> aborted_{false};
+  std::atomic<bool> running_{false};
+};
+
+}  // namespace quintrel

@@ -1,0 +1,58 @@
+#pragma once
+// The recursive file-search walker of the scan.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+// File-name masks: "*" any run of characters, "?" exactly one character, everything else itself;
+// letter case ignored (Unicode case folding). Masks are Windows-1251 text; names are the system's
+// bytes (UTF-8, or bytes that are not valid UTF-8).
+class MaskSet {
+ public:
+  explicit MaskSet(const std::vector<std::string>& masksCp1251);
+  // True when any mask matches the whole name; masks are tried in list order.
+  bool matches(std::string_view fileName) const;
+
+ private:
+  struct Compiled;
+  std::vector<std::shared_ptr<const Compiled>> masks_;
+};
+
+// Whole-name wildcard match of one mask against one name, both Windows-1251 (for tests and the
+// callers that hold names in the code page).
+bool maskMatchesName(std::string_view maskCp1251, std::string_view nameCp1251);
+
+class FileWalker {
+ public:
+  struct Callbacks {
+    // Before each entry of a folder listing is examined ("." and ".." included).
+    std::function<void()> progress;
+    // A regular file whose name matched a mask: its full path (root, each subfolder and a
+    // separator, the name). The count is incremented before this call.
+    std::function<void(const std::string& path)> fileFound;
+  };
+
+  // Walks root and all its subfolders depth first: all files of a folder are reported before its
+  // subfolders are entered, entries in file-system order. Returns at once, without walking, when a
+  // walk is already running on this walker. A root that cannot be listed yields an empty walk.
+  void walk(const std::string& root, const MaskSet& masks, const Callbacks& callbacks);
+
+  // Effective only while walking: after the next progress call no entry is examined.
+  void abort();
+  // Files reported by the current or last walk; reset to 0 when a walk starts.
+  std::uint64_t count() const;
+  bool walking() const;
+
+ private:
+  std::atomic<bool> walking_{false};
+  std::atomic<bool> abort_{false};
+  std::atomic<std::uint64_t> count_{0};
+};
+
+}  // namespace quintrel
