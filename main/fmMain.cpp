@@ -1,7 +1,9 @@
 #include "main/fmMain.h"
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
+TfmMain::TfmMain(quintrel::Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
   setObjectName("fmMain");
   setWindowTitle(QStringLiteral("Morvane: Quintrel v 1.0.0 [build 04.10.08]"));
   setMinimumSize(775, 520);
 }
+
+TfmMain::~TfmMain() = default;

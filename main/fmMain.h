@@ -1,9 +1,66 @@
 #pragma once
-#include <QMainWindow>
+// The tool's one main window. Its handlers are split by subsystem over the fmMain_*.cpp files.
 
-// The tool's one main window.
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/text_file.h"
+#include "widgets/dialogs.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+
+namespace quintrel {
+class RichViewer;
+}
+
 class TfmMain : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TfmMain(QWidget* parent = nullptr);
+  // dialogs: the seam for every modal box and dialog; the window does not own it.
+  explicit TfmMain(quintrel::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TfmMain() override;
+
+  // Viewer (fmMain_viewer.cpp)
+  void lbFilesClick();
+  void HighlightValues();
+  void GoToFirstParagraph();
+  void ShowReadMe();
+  void mSelAllClick();
+  void mCopyClick();
+
+  // Found-file actions (fmMain_file_actions.cpp)
+  void mOpenFileClick();
+  void mOpenDirClick();
+  void mDelFileClick();
+
+  // Controls, named as in the window's layout; each also carries its name as objectName.
+  QListWidget* lbFiles = nullptr;
+  quintrel::RichViewer* RV = nullptr;
+  QStatusBar* SBname = nullptr;
+  QLabel* SBnamePanel = nullptr;  // the one panel of SBname
+  QListWidget* lbValues = nullptr;
+  QCheckBox* chbKeyWords = nullptr;
+  QCheckBox* chbCaseSens = nullptr;
+
+  // The scan's state that other subsystems read.
+  bool IsScanning = false;
+  std::string AppDir;  // system bytes
+
+ protected:
+  quintrel::Dialogs& dialogs_;
 };

@@ -1,0 +1,27 @@
+#pragma once
+// The window's modal dialogs and shell services behind one seam, so that tests replace them and
+// never block on a real modal dialog.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace quintrel {
+
+class Dialogs {
+ public:
+  enum class Icon { None, Information, Warning, Stop };
+
+  virtual ~Dialogs() = default;
+  // A modal box with one OK button.
+  virtual void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) = 0;
+  // A modal box with Yes and No; true for Yes.
+  virtual bool question(QWidget* parent, const QString& text, const QString& caption, Icon icon) = 0;
+  // The open-file dialog: the chosen file (system path as text), or nothing when cancelled.
+  virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
+  // The browse-for-folder dialog: the chosen folder, or nothing when cancelled.
+  virtual std::optional<QString> chooseFolder(QWidget* parent) = 0;
+};
+
+}  // namespace quintrel
