@@ -8,6 +8,7 @@
 
 #include "platform/text_file.h"
 #include "widgets/dialogs.h"
+#include "widgets/shell_services.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,8 +32,9 @@ class RichViewer;
 class TfmMain : public QMainWindow {
   Q_OBJECT
  public:
-  // dialogs: the seam for every modal box and dialog; the window does not own it.
-  explicit TfmMain(quintrel::Dialogs& dialogs, QWidget* parent = nullptr);
+  // dialogs and shell: the seams for every modal box, dialog and desktop service; the window owns
+  // neither.
+  TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, QWidget* parent = nullptr);
   ~TfmMain() override;
 
   // Viewer (fmMain_viewer.cpp)
@@ -63,4 +65,5 @@ class TfmMain : public QMainWindow {
 
  protected:
   quintrel::Dialogs& dialogs_;
+  quintrel::ShellServices& shell_;
 };
