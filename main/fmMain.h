@@ -50,12 +50,31 @@ class TfmMain : public QMainWindow {
   void mOpenDirClick();
   void mDelFileClick();
 
+  // List editors (fmMain_list_editors.cpp)
+  void lbExtensionsClick();
+  void lbValuesClick();
+  void btAddExtClick();
+  void btAddValueClick();
+  void btDelExtClick();
+  void btDelValueClick();
+  void btModExtClick();
+  void btModValueClick();
+  void mExtLoadTXTClick();
+  void mValLoadTXTClick();
+  void mExtClearClick();
+  void mValClearClick();
+  // Replaces the list's items by the lines of a text file the user chooses.
+  void LoadListFromTxt(QListWidget* list);
+
   // Controls, named as in the window's layout; each also carries its name as objectName.
   QListWidget* lbFiles = nullptr;
   quintrel::RichViewer* RV = nullptr;
   QStatusBar* SBname = nullptr;
   QLabel* SBnamePanel = nullptr;  // the one panel of SBname
+  QListWidget* lbExtensions = nullptr;
+  QLineEdit* edExt = nullptr;
   QListWidget* lbValues = nullptr;
+  QLineEdit* edValue = nullptr;
   QCheckBox* chbKeyWords = nullptr;
   QCheckBox* chbCaseSens = nullptr;
 
