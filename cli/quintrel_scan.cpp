@@ -1,1 +1,174 @@
-int main() { return 2; }
+// quintrel-scan: the tool's scan without a window, for scripts and benchmarks.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp1251.h"
+#include "platform/elapsed.h"
+#include "platform/scan_engine.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using namespace quintrel;
+
+constexpr int kExitHits = 0;
+constexpr int kExitNoHits = 1;
+constexpr int kExitError = 2;
+
+constexpr const char* kUsage =
+    "Использование: quintrel-scan [-m МАСКА]... [-k ЗНАЧЕНИЕ]... [--case] [--no-keywords] [-0] ПАПКА\n"
+    "\n"
+    "Обходит ПАПКУ со всеми вложенными папками и печатает пути файлов, имя которых подходит\n"
+    "к одной из масок и текст которых (до первого байта NUL) содержит хотя бы одно ключевое\n"
+    "значение. Пути печатаются по одному в строке в порядке обхода: все файлы папки раньше\n"
+    "её вложенных папок. Затем в поток ошибок выводится строка со счётчиками\n"
+    "\"Просмотрено: N  Найдено: M  Время поиска: S сек\".\n"
+    "\n"
+    "  -m, --mask МАСКА     маска имени файла (* — любые символы, ? — один символ,\n"
+    "                       регистр не учитывается); можно указать несколько раз\n"
+    "  -k, --key ЗНАЧЕНИЕ   ключевое значение; можно указать несколько раз\n"
+    "      --case           учитывать регистр букв в ключевых значениях\n"
+    "      --no-keywords    не проверять содержимое: выводить все файлы по маскам\n"
+    "  -0, --null           завершать каждый путь байтом NUL вместо перевода строки\n"
+    "  -h, --help           эта справка\n"
+    "\n"
+    "Маски и ключевые значения задаются в кодировке терминала (UTF-8) и ищутся в файлах\n"
+    "в кодировке Windows-1251. Код выхода: 0 — найдены файлы, 1 — не найдено ни одного,\n"
+    "2 — ошибка.\n"
+    "\n"
+    "Usage: quintrel-scan [-m MASK]... [-k VALUE]... [--case] [--no-keywords] [-0] FOLDER\n"
+    "\n"
+    "Walks FOLDER and all its subfolders and prints the path of every file whose name matches\n"
+    "one of the masks and whose text (up to its first NUL byte) contains at least one key\n"
+    "value, one per line in walk order: all files of a folder before its subfolders. Then it\n"
+    "writes the counts \"Просмотрено: N  Найдено: M  Время поиска: S сек\" (examined, found,\n"
+    "search time in seconds) on one line to standard error.\n"
+    "\n"
+    "  -m, --mask MASK      a file-name mask (* any characters, ? one character, letter case\n"
+    "                       ignored); repeat for more masks\n"
+    "  -k, --key VALUE      a key value; repeat for more values\n"
+    "      --case           match the letter case of key values\n"
+    "      --no-keywords    do not look into files: print every file whose name matches\n"
+    "  -0, --null           end each path with a NUL byte instead of a newline\n"
+    "  -h, --help           this help\n"
+    "\n"
+    "Masks and key values are given in the terminal's encoding (UTF-8) and searched for in\n"
+    "files as Windows-1251 text. Exit status: 0 files found, 1 none found, 2 error.\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return kExitError;
+}
+
+std::string describeCharacter(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return code;
+}
+
+// Converts a command-line text to Windows-1251, or explains why it cannot be.
+bool toCodePage(std::string_view what, const char* argument, std::string& out, std::string& error) {
+  const cp1251::Encoded encoded = cp1251::fromUtf8(argument);
+  if (encoded.ok) {
+    out = encoded.text;
+    return true;
+  }
+  error = std::string(what) + " \"" + argument + "\" содержит символ " + describeCharacter(encoded.unrepresentable) +
+          ", которого нет в кодировке Windows-1251! (" + std::string(what == "Маска" ? "mask" : "key value") +
+          " holds a character that Windows-1251 cannot represent)";
+  return false;
+}
+
+struct Options {
+  ScanSettings settings;
+  bool nulTerminated = false;
+  bool help = false;
+  bool folderGiven = false;
+};
+
+// Parses the command line; returns false with an error text on bad usage.
+bool parse(int argc, char** argv, Options& options, std::string& error) {
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&](std::string_view name) -> const char* {
+      if (i + 1 >= argc) {
+        error = "Не задано значение для " + std::string(name) + " (missing value for " + std::string(name) + ")";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && (arg == "-m" || arg == "--mask")) {
+      const char* mask = value(arg);
+      if (!mask) return false;
+      std::string converted;
+      if (!toCodePage("Маска", mask, converted, error)) return false;
+      options.settings.masks.push_back(converted);
+    } else if (!optionsEnd && (arg == "-k" || arg == "--key")) {
+      const char* key = value(arg);
+      if (!key) return false;
+      std::string converted;
+      if (!toCodePage("Ключевое значение", key, converted, error)) return false;
+      options.settings.keys.push_back(converted);
+    } else if (!optionsEnd && arg == "--case") {
+      options.settings.caseSensitive = true;
+    } else if (!optionsEnd && arg == "--no-keywords") {
+      options.settings.keyFilter = false;
+    } else if (!optionsEnd && (arg == "-0" || arg == "--null")) {
+      options.nulTerminated = true;
+    } else if (!optionsEnd && (arg == "-h" || arg == "--help")) {
+      options.help = true;
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+      error = "Неизвестный параметр: " + std::string(arg) + " (unknown option; see --help)";
+      return false;
+    } else if (options.folderGiven) {
+      error = "Можно указать только одну папку (only one folder may be given)";
+      return false;
+    } else {
+      options.settings.root = std::string(arg);
+      options.folderGiven = true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!parse(argc, argv, options, error)) return fail(error);
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return kExitHits;
+  }
+  // The same checks, in the same order and with the same texts, as the window's scan button.
+  if (!folderExists(options.settings.root)) return fail("Не найдена директория для сканирования!");
+  if (options.settings.masks.empty()) return fail("Не заданы типы файлов!");
+  if (options.settings.keyFilter && options.settings.keys.empty()) return fail("Не заданы ключевые слова!");
+
+  static char outputBuffer[1 << 16];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  const char terminator = options.nulTerminated ? '\0' : '\n';
+  std::uint64_t found = 0;
+  ScanEngine engine;
+  ScanEngine::Callbacks callbacks;
+  callbacks.hit = [&](const std::string& path) {
+    std::fwrite(path.data(), 1, path.size(), stdout);
+    std::fputc(terminator, stdout);
+    ++found;
+  };
+  const std::uint32_t start = tickCount();
+  engine.run(options.settings, callbacks);
+  const std::uint32_t elapsed = elapsedTicks(start, tickCount());
+  std::fflush(stdout);
+  std::fprintf(stderr, "Просмотрено: %llu  Найдено: %llu  Время поиска: %u сек\n",
+               static_cast<unsigned long long>(engine.examined()), static_cast<unsigned long long>(found),
+               roundedSeconds(elapsed));
+  return found > 0 ? kExitHits : kExitNoHits;
+}

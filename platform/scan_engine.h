@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/walker.h"
 
 namespace quintrel {
+
+namespace detail {
+class OrderedFilter;
+}
 
 struct ScanSettings {
   std::string root;                 // system bytes, taken unchanged
@@ -38,16 +43,21 @@ class ScanEngine {
   // Runs one scan and returns when it has ended, normally or by abort(). A call while a scan runs
   // on this engine returns at once.
   void run(const ScanSettings& settings, const Callbacks& callbacks);
-  // Thread-safe. No hit is reported after it returns; the walk and any file being read stop soon.
+  // Thread-safe. The walk stops at its next directory entry and a file being read at its next
+  // block; no hit is reported afterwards, except one already being handed over at that moment.
   void abort();
   // Files whose name matched a mask in the current or last scan (the "examined" count).
   std::uint64_t examined() const;
   bool running() const;
 
  private:
+  void setFilter(detail::OrderedFilter* filter);
+
   FileWalker walker_;
   std::atomic<bool> aborted_{false};
   std::atomic<bool> running_{false};
+  std::mutex filterMutex_;
+  detail::OrderedFilter* filter_ = nullptr;
 };
 
 }  // namespace quintrel

@@ -1,0 +1,68 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/key_file_check.h"
+
+namespace quintrel {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& stream, bool normalize,
+                                KeyFileBuffers& buffers, const std::atomic<bool>& abort) {
+  // Non-blocking, so a FIFO that took a file's place since the walk listed it cannot hang us.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return KeyFileVerdict::Unreadable;
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return KeyFileVerdict::Unreadable;
+  ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  stream.reset();
+  if (normalize) buffers.normalizer.reset();
+  buffers.block.resize(kBlockSize);
+  for (;;) {
+    if (abort.load(std::memory_order_relaxed)) return KeyFileVerdict::Aborted;
+    const ssize_t got = ::read(file.get(), buffers.block.data(), buffers.block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return KeyFileVerdict::Unreadable;
+    }
+    const bool atEnd = got == 0;
+    const char* data = buffers.block.data();
+    const auto* nul = static_cast<const char*>(std::memchr(data, 0, static_cast<std::size_t>(got)));
+    const std::size_t usable = nul ? static_cast<std::size_t>(nul - data) : static_cast<std::size_t>(got);
+    const bool textEnds = atEnd || nul != nullptr;
+    if (normalize) {
+      buffers.normalized.clear();
+      buffers.normalizer.feed(data, usable, buffers.normalized);
+      if (textEnds) buffers.normalizer.finish(buffers.normalized);
+      if (stream.feed(buffers.normalized.data(), buffers.normalized.size())) return KeyFileVerdict::Hit;
+    } else if (usable > 0 && stream.feed(data, usable)) {
+      return KeyFileVerdict::Hit;
+    }
+    if (textEnds) return KeyFileVerdict::Miss;
+  }
+}
+
+}  // namespace quintrel

@@ -1,0 +1,55 @@
+#pragma once
+// The key-value filter's search: is any of many key values in a byte stream, with or without the
+// fixed case table of the code page. One pass over the bytes serves all key values.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+class KeyMatcher {
+ public:
+  // One file's search, fed its bytes block by block in order; not shared between threads.
+  class Stream {
+   public:
+    virtual ~Stream() = default;
+    // Starts a new file.
+    virtual void reset() = 0;
+    // Feeds the next block; true as soon as some key value has occurred in the bytes fed so far.
+    virtual bool feed(const char* data, std::size_t size) = 0;
+  };
+
+  virtual ~KeyMatcher() = default;
+  virtual std::unique_ptr<Stream> newStream() const = 0;
+  // False when no key value can ever match (all are empty): files need not be read at all.
+  virtual bool canMatch() const = 0;
+};
+
+// The fastest matcher the system offers for these key values.
+std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive);
+// Our own matcher, available everywhere.
+std::unique_ptr<KeyMatcher> makePortableKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive);
+
+// The text a key value is searched in is the file's lines, each followed by CR LF. For key values
+// without CR or LF that is the same as searching the raw bytes; for others the bytes are first
+// passed through this normaliser, which turns every line break (CR LF, lone CR, lone LF) into CR LF
+// and ends a text that does not end with a break with one.
+class LineBreakNormalizer {
+ public:
+  // Appends the normalised form of the block to out.
+  void feed(const char* data, std::size_t size, std::string& out);
+  // Appends what the end of the text adds.
+  void finish(std::string& out);
+  void reset();
+
+ private:
+  bool pendingCr_ = false;
+  bool empty_ = true;
+  bool endsWithBreak_ = false;
+};
+
+bool keysNeedLineBreakNormalizing(const std::vector<std::string>& keys);
+
+}  // namespace quintrel
