@@ -15,10 +15,12 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/platform/support/scoped_env.h"
 #include "tests/platform/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using quintrel::moveToTrash;
+using quintrel::test::ScopedEnv;
 using quintrel::test::TempDir;
 
 namespace {
@@ -40,24 +42,6 @@ bool exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
-
-// Sets an environment variable (or removes it) for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A folder in which nothing can be created, renamed or removed, even by root where the file system
 // allows the immutable flag; unavailable otherwise.
