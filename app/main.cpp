@@ -1,11 +1,21 @@
 #include <QApplication>
 
 #include "main/fmMain.h"
+#include "main/window_rules.h"
+#include "widgets/dialogs_qt.h"
+#include "widgets/shell_services_desktop.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Morvane: Quintrel v 1.0"));
-  TfmMain fmMain;
-  fmMain.show();
-  return app.exec();
+  // The application's title labels the program and captions its error report.
+  QApplication::setApplicationName(quintrel::applicationTitle());
+  quintrel::QtDialogs dialogs;
+  quintrel::DesktopShellServices shell;
+  int exitCode = 0;
+  {
+    TfmMain fmMain(dialogs, shell);
+    fmMain.show();
+    exitCode = app.exec();
+  }
+  return exitCode;
 }

@@ -1,0 +1,234 @@
+// The scan in the window: the checks before it starts, the walk on a worker thread, hits handed to
+// the window in walk order, the status bar, stop.
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <optional>
+
+#include "main/fmMain.h"
+#include "platform/cp1251.h"
+#include "platform/elapsed.h"
+#include "platform/scan_engine.h"
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Ошибка!");
+
+// The items of a list in Windows-1251. Fails with a message naming the first character the code
+// page lacks.
+std::optional<QString> itemsInCodePage(const QListWidget* list, const QString& itemRole,
+                                       std::vector<std::string>& items) {
+  items.clear();
+  items.reserve(static_cast<std::size_t>(list->count()));
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->item(i)->text();
+    quintrel::cp1251::Encoded encoded = quintrel::cp1251::fromUtf8(text.toStdString());
+    if (!encoded.ok) {
+      const char32_t bad = encoded.unrepresentable;
+      return QStringLiteral("%1 «%2» содержит символ «%3» (U+%4), которого нет в кодировке Windows-1251!")
+          .arg(itemRole, text, QString::fromUcs4(&bad, 1),
+               QStringLiteral("%1").arg(static_cast<unsigned>(bad), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    items.push_back(std::move(encoded.text));
+  }
+  return std::nullopt;
+}
+
+QString secondsText(std::uint32_t ms) {
+  return QStringLiteral("Время поиска: %1 сек").arg(quintrel::roundedSeconds(ms));
+}
+
+}  // namespace
+
+void TfmMain::btScanClick() {
+  if (IsScanning) return;
+  if (walkActive_) {
+    // A stopped walk is still winding down: the new scan starts as soon as it has returned.
+    scanDeferred_ = true;
+    return;
+  }
+  if (!quintrel::folderExists(QFile::encodeName(ScanDir).toStdString())) {
+    dialogs_.message(this, QStringLiteral("Не найдена директория для сканирования!"), kErrorCaption,
+                     quintrel::Dialogs::Icon::Warning);
+    return;
+  }
+  AddRecentPath(ScanDir);
+  if (lbExtensions->count() == 0) {
+    PanSettings->setVisible(true);
+    dialogs_.message(this, QStringLiteral("Не заданы типы файлов!"), kErrorCaption, quintrel::Dialogs::Icon::Warning);
+    return;
+  }
+  if (chbKeyWords->isChecked() && lbValues->count() == 0) {
+    PanSettings->setVisible(true);
+    dialogs_.message(this, QStringLiteral("Не заданы ключевые слова!"), kErrorCaption,
+                     quintrel::Dialogs::Icon::Warning);
+    return;
+  }
+  std::optional<QString> unencodable = itemsInCodePage(lbExtensions, QStringLiteral("Тип файлов"), scanMasks_);
+  if (!unencodable) unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_);
+  if (unencodable) {
+    dialogs_.message(this, *unencodable, kErrorCaption, quintrel::Dialogs::Icon::Warning);
+    return;
+  }
+
+  PanSettings->hide();
+  StopRequested = false;
+  IsScanning = true;
+  {
+    // The viewer keeps showing the previous file until the first hit of this scan is shown.
+    const QSignalBlocker quiet(lbFiles);
+    lbFiles->clear();
+  }
+  setStatus(0, QStringLiteral("Статус: Поиск..."));
+  setStatus(1, QStringLiteral("Просмотрено: 0"));
+  setStatus(2, QStringLiteral("Найдено: 0"));
+  setStatus(3, QStringLiteral("Время поиска: 0 сек"));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ScanTicks = quintrel::tickCount();
+  try {
+    RunSearch();
+  } catch (...) {
+    IsScanning = false;
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  IsScanning = false;
+  QApplication::restoreOverrideCursor();
+  setStatus(0, QStringLiteral("Статус: Ожидание..."));
+  ScanTicks = quintrel::elapsedTicks(ScanTicks, quintrel::tickCount());
+  setStatus(3, secondsText(ScanTicks));
+  setExaminedStatus();
+  UpdateHorzExtent(lbFiles);
+
+  if (scanDeferred_) {
+    scanDeferred_ = false;
+    QTimer::singleShot(0, this, [this] { guarded([this] { btScanClick(); }); });
+  }
+}
+
+void TfmMain::RunSearch() {
+  quintrel::ScanSettings settings;
+  settings.root = QFile::encodeName(ScanDir).toStdString();
+  settings.masks = std::move(scanMasks_);
+  settings.keyFilter = chbKeyWords->isChecked();
+  settings.caseSensitive = chbCaseSens->isChecked();
+  settings.keys = std::move(scanKeys_);
+  {
+    const std::lock_guard lock(hitsMutex_);
+    pendingHits_.clear();
+    dropHits_ = false;
+  }
+  firstHitPosted_ = false;
+  walkActive_ = true;
+
+  QEventLoop walkLoop;
+  walkLoop_ = &walkLoop;
+  worker_ = std::thread([this, settings = std::move(settings)] {
+    quintrel::ScanEngine::Callbacks callbacks;
+    callbacks.hit = [this](const std::string& path) { SearcherFindFile(path); };
+    callbacks.progress = [] {};
+    engine_->run(settings, callbacks);
+    QMetaObject::invokeMethod(this, [this] { finishWalk(); }, Qt::QueuedConnection);
+  });
+  refreshTimer_->start();
+  // The window goes on serving its events until the walk has returned.
+  walkLoop.exec();
+  walkLoop_ = nullptr;
+  refreshTimer_->stop();
+  if (engine_->running()) engine_->abort();  // the loop also ends when the application quits
+  worker_.join();
+  SearcherProgress();
+  walkActive_ = false;
+}
+
+void TfmMain::finishWalk() {
+  if (walkLoop_) walkLoop_->quit();
+}
+
+// Runs on the walk's thread: a kept file waits for the window's next refresh; the first one of a
+// scan asks for a refresh at once, so that it is shown without delay.
+void TfmMain::SearcherFindFile(const std::string& path) {
+  {
+    const std::lock_guard lock(hitsMutex_);
+    if (dropHits_) return;
+    pendingHits_.push_back(path);
+  }
+  if (!firstHitPosted_.exchange(true)) {
+    QMetaObject::invokeMethod(this, [this] { guarded([this] { SearcherProgress(); }); }, Qt::QueuedConnection);
+  }
+}
+
+// Runs on the window's thread a few dozen times a second while a walk runs.
+void TfmMain::SearcherProgress() {
+  if (walkActive_) drainHits();
+  if (IsScanning) setExaminedStatus();
+}
+
+void TfmMain::drainHits() {
+  std::vector<std::string> batch;
+  {
+    const std::lock_guard lock(hitsMutex_);
+    batch.swap(pendingHits_);
+  }
+  if (batch.empty()) return;
+  const bool firstOfScan = lbFiles->count() == 0;
+  for (const std::string& bytes : batch) {
+    const QByteArray path = QByteArray::fromStdString(bytes);
+    auto* item = new QListWidgetItem(QFile::decodeName(path));
+    item->setData(Qt::UserRole, path);
+    lbFiles->addItem(item);
+  }
+  setFoundStatus();
+  if (firstOfScan) {
+    {
+      const QSignalBlocker quiet(lbFiles);
+      lbFiles->setCurrentRow(0);
+    }
+    lbFilesClick();
+  }
+}
+
+void TfmMain::btStopClick() {
+  const bool wasScanning = IsScanning;
+  StopRequested = true;
+  IsScanning = false;
+  if (walkActive_) {
+    // No hit reaches the list once stop was clicked, not even one already handed over.
+    {
+      const std::lock_guard lock(hitsMutex_);
+      dropHits_ = true;
+      pendingHits_.clear();
+    }
+    engine_->abort();
+  }
+  setStatus(0, QStringLiteral("Статус: Остановлено..."));
+  setFoundStatus();
+  setTimeStatus(wasScanning ? quintrel::elapsedTicks(ScanTicks, quintrel::tickCount()) : ScanTicks);
+}
+
+void TfmMain::UpdateHorzExtent(QListWidget* list) {
+  if (list->count() == 0) return;
+  const QFontMetrics metrics(list->font());
+  int extent = 0;
+  for (int i = 0; i < list->count(); ++i) {
+    const int width = metrics.horizontalAdvance(list->item(i)->text());
+    if (width > extent) extent = width + 5;
+  }
+  // Items share the first item's size, so its width is the extent the list scrolls over.
+  QListWidgetItem* first = list->item(0);
+  first->setSizeHint(QSize(extent, list->sizeHintForRow(0)));
+}
+
+void TfmMain::setFoundStatus() { setStatus(2, QStringLiteral("Найдено: %1").arg(lbFiles->count())); }
+
+void TfmMain::setTimeStatus(std::uint32_t ms) { setStatus(3, secondsText(ms)); }
+
+void TfmMain::setExaminedStatus() {
+  setStatus(1, QStringLiteral("Просмотрено: %1").arg(static_cast<qulonglong>(engine_->examined())));
+}

@@ -1,0 +1,27 @@
+#include "main/window_rules.h"
+
+namespace quintrel {
+
+QString withFullStop(const QString& text) {
+  if (!text.isEmpty() && text.back().unicode() > u'.') return text + u'.';
+  return text;
+}
+
+void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder) {
+  for (qsizetype i = recent.size() - 1; i >= 0; --i) {
+    if (!isFolder(recent[i])) recent.removeAt(i);
+  }
+}
+
+void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder) {
+  if (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  pruneRecentPaths(recent, isFolder);
+  if (!isFolder(path)) return;
+  for (const QString& entry : recent) {
+    if (entry.compare(path, Qt::CaseInsensitive) == 0) return;
+  }
+  if (recent.size() >= kMaxRecentPaths) recent.removeFirst();
+  recent.append(path);
+}
+
+}  // namespace quintrel

@@ -1,0 +1,79 @@
+#pragma once
+// Stand-ins for the window's modal dialogs and shell services: they record every call and answer
+// from a script, so that no test ever blocks on a real modal dialog.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "widgets/dialogs.h"
+#include "widgets/shell_services.h"
+
+namespace quintrel::testing {
+
+class FakeDialogs : public Dialogs {
+ public:
+  struct Call {
+    enum class Kind { Message, Question, OpenFile, ChooseFolder };
+    Kind kind;
+    QString text;     // message and question; the filter for openFile
+    QString caption;  // message and question
+    Icon icon = Icon::None;
+  };
+
+  void message(QWidget*, const QString& text, const QString& caption, Icon icon) override {
+    calls.push_back({Call::Kind::Message, text, caption, icon});
+    if (onMessage) onMessage(text);
+  }
+  bool question(QWidget*, const QString& text, const QString& caption, Icon icon) override {
+    calls.push_back({Call::Kind::Question, text, caption, icon});
+    return take(questionAnswers, false);
+  }
+  std::optional<QString> openFile(QWidget*, const QString& filter) override {
+    calls.push_back({Call::Kind::OpenFile, filter, {}, Icon::None});
+    return take(fileAnswers, std::optional<QString>());
+  }
+  std::optional<QString> chooseFolder(QWidget*) override {
+    calls.push_back({Call::Kind::ChooseFolder, {}, {}, Icon::None});
+    return take(folderAnswers, std::optional<QString>());
+  }
+
+  // The calls of one kind, in order.
+  std::vector<Call> callsOf(Call::Kind kind) const {
+    std::vector<Call> result;
+    for (const Call& call : calls) {
+      if (call.kind == kind) result.push_back(call);
+    }
+    return result;
+  }
+  std::vector<Call> messages() const { return callsOf(Call::Kind::Message); }
+  void clear() { calls.clear(); }
+
+  std::vector<Call> calls;
+  // Scripted answers, used front first; when they run out: No, and Cancel for the file dialogs.
+  std::deque<bool> questionAnswers;
+  std::deque<std::optional<QString>> fileAnswers;
+  std::deque<std::optional<QString>> folderAnswers;
+  // Runs while a message box would be open (to act "inside" it).
+  std::function<void(const QString& text)> onMessage;
+
+ private:
+  template <typename T>
+  static T take(std::deque<T>& answers, T fallback) {
+    if (answers.empty()) return fallback;
+    T answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+class FakeShell : public ShellServices {
+ public:
+  void open(const std::string& path) override { opened.push_back(path); }
+  std::vector<std::string> opened;
+};
+
+}  // namespace quintrel::testing

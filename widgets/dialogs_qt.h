@@ -1,0 +1,21 @@
+#pragma once
+// The real modal dialogs: message boxes centred over their parent, the open-file dialog and the
+// browse-for-folder dialog, each file dialog remembering its last choice.
+
+#include "widgets/dialogs.h"
+
+namespace quintrel {
+
+class QtDialogs : public Dialogs {
+ public:
+  void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
+  bool question(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
+  std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
+  std::optional<QString> chooseFolder(QWidget* parent) override;
+
+ private:
+  QString lastFile_;
+  QString lastFolder_;
+};
+
+}  // namespace quintrel
