@@ -1,0 +1,116 @@
+// quintrel-scan as a user runs it: hits in walk order, counts, exit codes and the refusals.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/platform/support/temp_dir.h"
+
+namespace quintrel {
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result runScan(const std::vector<std::string>& args, const test::TempDir& scratch) {
+  std::string command = QUINTREL_SCAN_PATH;
+  for (const std::string& a : args) command += " " + quoted(a);
+  const std::string errFile = scratch / "stderr.txt";
+  command += " 2>" + quoted(errFile);
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buf[4096];
+  std::size_t got;
+  while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, got);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  FILE* err = fopen(errFile.c_str(), "rb");
+  while ((got = fread(buf, 1, sizeof buf, err)) > 0) r.err.append(buf, got);
+  fclose(err);
+  return r;
+}
+
+TEST(QuintrelScan, ListsHitsAndCounts) {
+  test::TempDir tree;
+  test::TempDir scratch;
+  tree.write("a.log", "all fine\r\n");
+  tree.write("b.log", "Disk ERROR here\n");
+  tree.write("c.txt", "disk error but not a log\n");
+  // Windows-1251 "ОШИБКА", found by the lower-case key value given in UTF-8.
+  tree.write("sub/d.LOG", "\xCE\xD8\xC8\xC1\xCA\xC0\r\n");
+  const Result r = runScan({"-m", "*.log", "-k", "disk error", "-k", "ошибка", tree.path()}, scratch);
+  EXPECT_EQ(r.exitCode, 0);
+  // Files of a folder come before its subfolders; within one folder the order is the file system's.
+  EXPECT_EQ(r.out, tree.path() + "/b.log\n" + tree.path() + "/sub/d.LOG\n");
+  EXPECT_EQ(r.err, "Просмотрено: 3  Найдено: 2  Время поиска: 0 сек\n");
+
+  const Result caseSensitive = runScan({"--case", "-m", "*.log", "-k", "disk error", tree.path()}, scratch);
+  EXPECT_EQ(caseSensitive.exitCode, 1);
+  EXPECT_EQ(caseSensitive.out, "");
+
+  const Result everyName = runScan({"--no-keywords", "-m", "*.txt", tree.path() + "/"}, scratch);
+  EXPECT_EQ(everyName.exitCode, 0);
+  EXPECT_EQ(everyName.out, tree.path() + "/c.txt\n");
+}
+
+TEST(QuintrelScan, NulSeparatedKeepsOddNamesWhole) {
+  test::TempDir tree;
+  test::TempDir scratch;
+  const std::string oddName = std::string("line\nbreak \xFF.log");
+  tree.write(oddName, "key\n");
+  const Result r = runScan({"-0", "-m", "*.log", "-k", "key", tree.path()}, scratch);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, tree.path() + "/" + oddName + std::string(1, '\0'));
+}
+
+TEST(QuintrelScan, RefusesWithTheWindowsMessages) {
+  test::TempDir tree;
+  test::TempDir scratch;
+  const std::string file = tree.write("a.log", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-m", "*.log", "-k", "x", tree / "missing"}, "Не найдена директория для сканирования!\n"},
+      {{"-m", "*.log", "-k", "x", file}, "Не найдена директория для сканирования!\n"},
+      {{"-m", "*.log", "-k", "x", ""}, "Не найдена директория для сканирования!\n"},
+      {{"-m", "*.log", "-k", "x"}, "Не найдена директория для сканирования!\n"},
+      {{"-k", "x", tree.path()}, "Не заданы типы файлов!\n"},
+      {{"-m", "*.log", tree.path()}, "Не заданы ключевые слова!\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runScan(c.args, scratch);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+  }
+  // A character Windows-1251 cannot hold is refused, naming it.
+  for (const auto& args : {std::vector<std::string>{"-m", "*.log", "-k", "日本", tree.path()},
+                           std::vector<std::string>{"-m", "*.lög", "-k", "x", tree.path()}}) {
+    const Result r = runScan(args, scratch);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Windows-1251"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("U+"), std::string::npos) << r.err;
+  }
+  const Result unknown = runScan({"--frobnicate", tree.path()}, scratch);
+  EXPECT_EQ(unknown.exitCode, 2);
+  const Result help = runScan({"--help"}, scratch);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Использование"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quintrel
