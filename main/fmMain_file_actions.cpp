@@ -70,11 +70,12 @@ void TfmMain::mDelFileClick() {
       // A running scan may have added hits while the question was open; they only ever follow.
       const int row = rowOf(lbFiles, item);
       if (row >= 0) {
-        delete lbFiles->takeItem(row);
-        if (lbFiles->count() == 0) return;
         {
-          // The neighbour is shown once, below, not again through the list's own signals.
+          // The list's own signals would show a neighbour, or the gone file, as soon as the item
+          // leaves; the viewer changes only below, once, and not at all when the list is empty.
           const QSignalBlocker quiet(lbFiles);
+          delete lbFiles->takeItem(row);
+          if (lbFiles->count() == 0) return;
           lbFiles->setCurrentRow(std::min(row, lbFiles->count() - 1), QItemSelectionModel::ClearAndSelect);
         }
         lbFiles->viewport()->update();
