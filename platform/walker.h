@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -28,8 +29,18 @@ class MaskSet {
 // callers that hold names in the code page).
 bool maskMatchesName(std::string_view maskCp1251, std::string_view nameCp1251);
 
+// The system's directory calls, defined with each system's walker; tests substitute their own.
+class FolderReader;
+
 class FileWalker {
  public:
+  FileWalker();
+  // Reads folders through `reader` instead of the system's calls.
+  explicit FileWalker(std::shared_ptr<const FolderReader> reader);
+  ~FileWalker();
+  FileWalker(const FileWalker&) = delete;
+  FileWalker& operator=(const FileWalker&) = delete;
+
   struct Callbacks {
     // Before each entry of a folder listing is examined ("." and ".." included).
     std::function<void()> progress;
@@ -43,15 +54,20 @@ class FileWalker {
   // walk is already running on this walker. A root that cannot be listed yields an empty walk.
   void walk(const std::string& root, const MaskSet& masks, const Callbacks& callbacks);
 
-  // Effective only while walking: after the next progress call no entry is examined.
+  // Effective only while walking: after the next progress call no entry is examined. Thread-safe.
   void abort();
   // Files reported by the current or last walk; reset to 0 when a walk starts.
   std::uint64_t count() const;
   bool walking() const;
 
  private:
-  std::atomic<bool> walking_{false};
-  std::atomic<bool> abort_{false};
+  // Walking and abort requested live in one word, so that an abort arriving from another thread
+  // as a walk ends can never be left over for the next walk.
+  static constexpr unsigned kWalking = 1;
+  static constexpr unsigned kAbortRequested = 2;
+
+  std::shared_ptr<const FolderReader> reader_;
+  std::atomic<unsigned> state_{0};
   std::atomic<std::uint64_t> count_{0};
 };
 

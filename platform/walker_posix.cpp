@@ -1,0 +1,261 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/folder_reader_posix.h"
+#include "platform/walker.h"
+
+namespace quintrel {
+
+int FolderReader::openFolder(int parentFd, const std::string& name) const {
+  // O_DIRECTORY refuses anything but a folder before it is opened, so a FIFO never blocks here.
+  return ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+bool FolderReader::list(int folderFd, std::vector<Entry>& entries) const {
+  // closedir closes the descriptor it reads from; the folder's own descriptor must stay open.
+  const int listingFd = ::dup(folderFd);
+  if (listingFd < 0) return false;
+  DIR* folder = ::fdopendir(listingFd);
+  if (!folder) {
+    ::close(listingFd);
+    return false;
+  }
+  ::rewinddir(folder);  // the duplicate shares its read position with the folder's descriptor
+  bool complete = true;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (!entry) {
+      complete = errno == 0;
+      break;
+    }
+    entries.push_back({entry->d_name, entry->d_type});
+  }
+  ::closedir(folder);
+  return complete;
+}
+
+namespace {
+
+struct FolderId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const noexcept {
+    return std::hash<ino_t>{}(id.inode) ^ (std::hash<dev_t>{}(id.device) << 1);
+  }
+};
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool identify(const Descriptor& folder, FolderId& id) {
+  struct stat info;
+  if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0) return false;
+  id = {info.st_dev, info.st_ino};
+  return true;
+}
+
+// Folders at these depths keep their descriptor while their subfolders are walked. Any other
+// folder closes it on the way down and reopens it on the way back, relative to the nearest
+// ancestor that kept one: a deep tree needs few descriptors, and paths of any length are reached.
+bool keepsDescriptor(std::size_t depth) { return depth < 64 || depth % 32 == 0; }
+
+// A folder on the way from the root to the folder being walked.
+struct Frame {
+  std::string path;  // as reported, with a separator at the end
+  std::string name;  // inside its parent, to reopen it
+  FolderId id;
+  Descriptor fd;
+  std::vector<std::string> subfolders;
+  std::size_t nextSubfolder = 0;
+};
+
+enum class EntryKind { kOther, kFile, kFolder };
+
+// One walk: iterative, with the folders on the current way kept on an explicit stack, so that the
+// depth of the tree never reaches the call stack.
+class Walk {
+ public:
+  Walk(const FolderReader& reader, const MaskSet& masks, const FileWalker::Callbacks& callbacks,
+       const std::atomic<unsigned>& state, unsigned abortBit, std::atomic<std::uint64_t>& count)
+      : reader_(reader), masks_(masks), callbacks_(callbacks), state_(state), abortBit_(abortBit), count_(count) {}
+
+  void run(const std::string& root) {
+    std::string rootPath = root;
+    if (rootPath.empty() || rootPath.back() != '/') rootPath += '/';
+    if (!enter(AT_FDCWD, root, std::move(rootPath))) return;
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      if (top.nextSubfolder == top.subfolders.size()) {
+        onWay_.erase(top.id);
+        stack_.pop_back();
+        continue;
+      }
+      if (abortRequested()) return;
+      const int parentFd = descriptorOfTop();
+      if (parentFd < 0) {
+        top.nextSubfolder = top.subfolders.size();
+        continue;
+      }
+      std::string name = std::move(top.subfolders[top.nextSubfolder++]);
+      std::string path = top.path + name + '/';
+      const std::size_t parentDepth = stack_.size() - 1;
+      if (!enter(parentFd, std::move(name), std::move(path))) return;
+      if (stack_.size() > parentDepth + 1 && !keepsDescriptor(parentDepth)) stack_[parentDepth].fd.reset();
+    }
+  }
+
+ private:
+  bool abortRequested() const { return (state_.load(std::memory_order_relaxed) & abortBit_) != 0; }
+
+  // Lists and examines one folder, reporting its files; pushes it when it has subfolders to walk.
+  // A folder that cannot be opened, or that is already on the way here (a link back up the tree),
+  // is skipped. False when the walk was aborted.
+  bool enter(int parentFd, std::string name, std::string path) {
+    Descriptor folder(reader_.openFolder(parentFd, name));
+    FolderId id;
+    if (!identify(folder, id) || onWay_.contains(id)) return true;
+    std::vector<FolderReader::Entry> entries;
+    reader_.list(folder.get(), entries);  // a listing that broke off is used as far as it goes
+    std::vector<std::string> subfolders;
+    for (FolderReader::Entry& entry : entries) {
+      if (callbacks_.progress) callbacks_.progress();
+      if (abortRequested()) return false;
+      if (entry.name == "." || entry.name == "..") continue;
+      switch (kindOf(folder.get(), entry)) {
+        case EntryKind::kFile:
+          if (masks_.matches(entry.name)) report(path + entry.name);
+          break;
+        case EntryKind::kFolder:
+          subfolders.push_back(std::move(entry.name));
+          break;
+        case EntryKind::kOther:
+          break;
+      }
+    }
+    if (subfolders.empty()) return true;
+    onWay_.insert(id);
+    stack_.push_back(Frame{std::move(path), std::move(name), id, std::move(folder), std::move(subfolders), 0});
+    return true;
+  }
+
+  // The listing's type is trusted when it gives one, so most entries cost no system call: a file
+  // listed as regular is reported even if it is deleted before its turn comes. Links and entries
+  // of unknown type are looked up (following links); when that fails (the entry has gone, or the
+  // link leads nowhere) the entry is skipped.
+  static EntryKind kindOf(int folderFd, const FolderReader::Entry& entry) {
+    switch (entry.type) {
+      case DT_REG:
+        return EntryKind::kFile;
+      case DT_DIR:
+        return EntryKind::kFolder;
+      case DT_LNK:
+      case DT_UNKNOWN: {
+        struct stat info;
+        if (::fstatat(folderFd, entry.name.c_str(), &info, 0) != 0) return EntryKind::kOther;
+        if (S_ISREG(info.st_mode)) return EntryKind::kFile;
+        if (S_ISDIR(info.st_mode)) return EntryKind::kFolder;
+        return EntryKind::kOther;
+      }
+      default:
+        return EntryKind::kOther;  // FIFOs, sockets and devices are never files
+    }
+  }
+
+  void report(const std::string& path) {
+    count_.fetch_add(1, std::memory_order_relaxed);
+    if (callbacks_.fileFound) callbacks_.fileFound(path);
+  }
+
+  // The descriptor of the innermost folder, reopened when it was closed on the way down; -1 when
+  // a folder on the way has vanished or been replaced since it was walked into.
+  int descriptorOfTop() {
+    const std::size_t top = stack_.size() - 1;
+    if (stack_[top].fd.get() >= 0) return stack_[top].fd.get();
+    std::size_t anchor = top;
+    while (stack_[anchor].fd.get() < 0) --anchor;  // the root always keeps its descriptor
+    Descriptor current;
+    for (std::size_t depth = anchor + 1; depth <= top; ++depth) {
+      const int parentFd = depth == anchor + 1 ? stack_[anchor].fd.get() : current.get();
+      Descriptor next(reader_.openFolder(parentFd, stack_[depth].name));
+      FolderId id;
+      if (!identify(next, id) || !(id == stack_[depth].id)) return -1;
+      current = std::move(next);
+    }
+    stack_[top].fd = std::move(current);
+    return stack_[top].fd.get();
+  }
+
+  const FolderReader& reader_;
+  const MaskSet& masks_;
+  const FileWalker::Callbacks& callbacks_;
+  const std::atomic<unsigned>& state_;
+  const unsigned abortBit_;
+  std::atomic<std::uint64_t>& count_;
+  std::vector<Frame> stack_;
+  std::unordered_set<FolderId, FolderIdHash> onWay_;
+};
+
+}  // namespace
+
+FileWalker::FileWalker() : FileWalker(nullptr) {}
+
+FileWalker::FileWalker(std::shared_ptr<const FolderReader> reader)
+    : reader_(reader ? std::move(reader) : std::make_shared<const FolderReader>()) {}
+
+FileWalker::~FileWalker() = default;
+
+void FileWalker::walk(const std::string& root, const MaskSet& masks, const Callbacks& callbacks) {
+  unsigned idle = 0;
+  if (!state_.compare_exchange_strong(idle, kWalking)) return;
+  struct EndOfWalk {
+    std::atomic<unsigned>& state;
+    ~EndOfWalk() { state.store(0); }
+  } endOfWalk{state_};
+  count_.store(0);
+  Walk(*reader_, masks, callbacks, state_, kAbortRequested, count_).run(root);
+}
+
+void FileWalker::abort() {
+  unsigned state = state_.load();
+  while ((state & kWalking) != 0 && (state & kAbortRequested) == 0 &&
+         !state_.compare_exchange_weak(state, state | kAbortRequested)) {
+  }
+}
+
+std::uint64_t FileWalker::count() const { return count_.load(); }
+
+bool FileWalker::walking() const { return (state_.load() & kWalking) != 0; }
+
+}  // namespace quintrel
