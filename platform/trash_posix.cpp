@@ -100,7 +100,8 @@ bool isOwnRealFolder(const std::string& path, uid_t uid) {
 // shortened where needed so that its record's name still fits in one directory entry; a cut never
 // splits a UTF-8 sequence.
 std::string trashName(const std::string& name, unsigned attempt) {
-  const std::string suffix = attempt == 1 ? std::string() : "." + std::to_string(attempt);
+  std::string suffix;
+  if (attempt > 1) suffix.append(1, '.').append(std::to_string(attempt));
   const std::size_t room = NAME_MAX - kInfoSuffix.size() - suffix.size();
   std::size_t cut = name.size();
   if (cut > room) {
