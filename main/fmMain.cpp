@@ -300,6 +300,7 @@ void TfmMain::createWorkArea() {
   lbFiles->setUniformItemSizes(true);
   lbFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   lbFiles->setTextElideMode(Qt::ElideNone);
+  lbFiles->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   fileFill->addWidget(lbFiles);
 
   Panel3 = new QWidget(Splr);

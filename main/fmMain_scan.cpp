@@ -223,6 +223,11 @@ void TfmMain::UpdateHorzExtent(QListWidget* list) {
   // Items share the first item's size, so its width is the extent the list scrolls over.
   QListWidgetItem* first = list->item(0);
   first->setSizeHint(QSize(extent, list->sizeHintForRow(0)));
+  // The list keeps the shared item size it measured first; measuring again takes the new width.
+  const bool uniform = list->uniformItemSizes();
+  list->setUniformItemSizes(false);
+  list->doItemsLayout();
+  list->setUniformItemSizes(uniform);
 }
 
 void TfmMain::setFoundStatus() { setStatus(2, QStringLiteral("Найдено: %1").arg(lbFiles->count())); }
