@@ -109,12 +109,6 @@ void attachPopup(QWidget* widget, QMenu* menu) {
 }
 
 // The found-file list has no type-ahead search: letters typed in it move nothing.
-class ListWithoutTypeAhead : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-  void keyboardSearch(const QString&) override {}
-};
-
 bool isFolder(const QString& path) { return quintrel::folderExists(QFile::encodeName(path).toStdString()); }
 
 }  // namespace
@@ -293,14 +287,11 @@ void TfmMain::createWorkArea() {
   Panel4->setMinimumWidth(kMinPaneWidth);
   auto* fileFill = new QVBoxLayout(Panel4);
   fileFill->setContentsMargins(0, 0, 0, 0);
-  lbFiles = new ListWithoutTypeAhead(Panel4);
+  lbFiles = new quintrel::FoundFileList(Panel4);
   lbFiles->setObjectName(QStringLiteral("lbFiles"));
   lbFiles->setAccessibleName(QStringLiteral("Найденные файлы"));
   lbFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-  lbFiles->setUniformItemSizes(true);
   lbFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  lbFiles->setTextElideMode(Qt::ElideNone);
-  lbFiles->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   fileFill->addWidget(lbFiles);
 
   Panel3 = new QWidget(Splr);

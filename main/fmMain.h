@@ -14,6 +14,7 @@
 
 #include "platform/text_file.h"
 #include "widgets/dialogs.h"
+#include "widgets/found_file_list.h"
 #include "widgets/shell_services.h"
 
 class QCheckBox;
@@ -74,7 +75,7 @@ class TfmMain : public QMainWindow {
   void SearcherFindFile(const std::string& path);
   void SearcherProgress();
   void btStopClick();
-  static void UpdateHorzExtent(QListWidget* list);
+  static void UpdateHorzExtent(quintrel::FoundFileList* list);
   // Whether a walk (possibly stopped and winding down) is still under way.
   bool walkActive() const { return walkActive_; }
 
@@ -149,7 +150,7 @@ class TfmMain : public QMainWindow {
   // Work area
   QSplitter* Splr = nullptr;
   QWidget* Panel4 = nullptr;
-  QListWidget* lbFiles = nullptr;
+  quintrel::FoundFileList* lbFiles = nullptr;
   QWidget* Panel3 = nullptr;
   quintrel::RichViewer* RV = nullptr;
   QStatusBar* SBname = nullptr;

@@ -212,23 +212,7 @@ void TfmMain::btStopClick() {
   setTimeStatus(wasScanning ? quintrel::elapsedTicks(ScanTicks, quintrel::tickCount()) : ScanTicks);
 }
 
-void TfmMain::UpdateHorzExtent(QListWidget* list) {
-  if (list->count() == 0) return;
-  const QFontMetrics metrics(list->font());
-  int extent = 0;
-  for (int i = 0; i < list->count(); ++i) {
-    const int width = metrics.horizontalAdvance(list->item(i)->text());
-    if (width > extent) extent = width + 5;
-  }
-  // Items share the first item's size, so its width is the extent the list scrolls over.
-  QListWidgetItem* first = list->item(0);
-  first->setSizeHint(QSize(extent, list->sizeHintForRow(0)));
-  // The list keeps the shared item size it measured first; measuring again takes the new width.
-  const bool uniform = list->uniformItemSizes();
-  list->setUniformItemSizes(false);
-  list->doItemsLayout();
-  list->setUniformItemSizes(uniform);
-}
+void TfmMain::UpdateHorzExtent(quintrel::FoundFileList* list) { list->fitHorizontalExtent(); }
 
 void TfmMain::setFoundStatus() { setStatus(2, QStringLiteral("Найдено: %1").arg(lbFiles->count())); }
 

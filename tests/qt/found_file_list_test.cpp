@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "widgets/found_file_list.h"
+
+namespace quintrel {
+namespace {
+
+// Texts whose "width" is their length, so the expected extents are easy to follow.
+int lengthOf(const QString& text) { return static_cast<int>(text.size()); }
+
+TEST(HorizontalExtent, EachWiderTextRaisesTheExtentToItsWidthPlusFive) {
+  const struct {
+    QStringList texts;
+    int extent;
+  } cases[] = {
+      {{}, 0},
+      {{"abc"}, 8},
+      // The widest comes first: nothing later is wider than its width + 5.
+      {{QString(100, 'x'), QString(103, 'x')}, 105},
+      // 98 is not above 94 + 5, but 100 is.
+      {{QString(94, 'x'), QString(98, 'x'), QString(100, 'x')}, 105},
+      // Within 5 of the first, the wider ones that follow leave the extent alone.
+      {{QString(96, 'x'), QString(98, 'x'), QString(100, 'x')}, 101},
+      {{QString(80, 'x'), QString(100, 'x'), QString(98, 'x')}, 105},
+      {{QString(99, 'x'), QString(100, 'x')}, 104},
+  };
+  for (const auto& c : cases) EXPECT_EQ(horizontalExtent(c.texts, lengthOf, lengthOf), c.extent) << c.texts.size();
+}
+
+TEST(HorizontalExtent, ManyTextsAreMeasuredExactlyOnlyWhereTheWidestMayBe) {
+  QStringList texts;
+  for (int i = 0; i < 100000; ++i) texts.append(QString(20 + i % 50, 'x'));
+  texts[70000] = QString(300, 'y');
+  int exactCalls = 0;
+  const auto exact = [&](const QString& text) {
+    ++exactCalls;
+    return lengthOf(text);
+  };
+  // An estimate that is off by a little either way still finds the widest text.
+  const auto estimate = [](const QString& text) { return lengthOf(text) + (text.size() % 3) - 1; };
+  const int extent = horizontalExtent(texts, exact, estimate);
+  EXPECT_GE(extent, 300);
+  EXPECT_LE(extent, 305);
+  EXPECT_LT(exactCalls, 1000);
+}
+
+TEST(FoundFileList, ScrollsSidewaysOverTheWidestPath) {
+  FoundFileList list;
+  list.resize(200, 200);
+  list.show();
+  for (int i = 0; i < 1000; ++i) list.addItem(QStringLiteral("/short/%1.log").arg(i));
+  list.addItem(QStringLiteral("/a/very/long/path/") + QString(200, 'w') + QStringLiteral(".log"));
+  list.fitHorizontalExtent();
+  const int wide = list.fontMetrics().horizontalAdvance(list.item(1000)->text());
+  EXPECT_GE(list.horizontalExtentSet(), wide);
+  EXPECT_LE(list.horizontalExtentSet(), wide + 5);
+  EXPECT_GT(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width() - 10);
+  EXPECT_EQ(list.visualItemRect(list.item(0)).width(), list.horizontalExtentSet());
+}
+
+}  // namespace
+}  // namespace quintrel
