@@ -245,6 +245,9 @@ void TfmMain::createSettingsPanel() {
   btAddExt = pictureButton(GB, "btAddExt", QStringLiteral("Добавить значение"), "add", {38, 205, 25, 25});
   btDelExt = pictureButton(GB, "btDelExt", QStringLiteral("Удалить значение"), "delete", {65, 205, 25, 25});
   lbValues = listBox(GB, "lbValues", QStringLiteral("Список ключевых значений"), {97, 38, 195, 132});
+  // The key-value list starts with one empty item, which stays until it is replaced, deleted or
+  // cleared, or a profile is loaded.
+  lbValues->addItem(QString());
   edValue = editBox(GB, "edValue", QStringLiteral("Ключевое значение"), {97, 178, 195, 21});
   btModValue =
       pictureButton(GB, "btModValue", QStringLiteral("Заменить текущее значение"), "replace", {213, 205, 25, 25});
@@ -375,7 +378,8 @@ void TfmMain::connectHandlers() {
   // A list's click handler runs when the user changes its selection; code that selects an item
   // itself blocks the list's signals.
   const auto onSelect = [this](QListWidget* list, void (TfmMain::*handler)()) {
-    connect(list, &QListWidget::currentRowChanged, this,
+    // The user's selection only: a list taking the focus moves its current row without selecting.
+    connect(list, &QListWidget::itemSelectionChanged, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
   };
 

@@ -48,6 +48,13 @@ class ListEditors : public ::testing::Test {
   quintrel::test::TempDir dir;
 };
 
+TEST_F(ListEditors, StartWithAnEmptyMaskListAndOneEmptyKeyValue) {
+  EXPECT_EQ(window.lbExtensions->count(), 0);
+  EXPECT_EQ(itemsOf(window.lbValues), QStringList{QString()});
+  EXPECT_TRUE(window.edExt->text().isEmpty());
+  EXPECT_TRUE(window.edValue->text().isEmpty());
+}
+
 TEST_F(ListEditors, EditBoxFollowsTheUsersSelectionOnly) {
   setItems(window.lbValues, {"a", "b", "c"}, 0);
   window.edValue->setText(u("typed"));
