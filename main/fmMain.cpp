@@ -2,6 +2,7 @@
 // exit, the info box, the folder box and its recent-folder list, and the general error report.
 #include "main/fmMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -195,6 +196,8 @@ void TfmMain::createToolPanel() {
   cbPath->setEditable(true);
   cbPath->setInsertPolicy(QComboBox::NoInsert);
   cbPath->setAccessibleName(QStringLiteral("Папка для поиска"));
+  cbPath->lineEdit()->setAccessibleName(QStringLiteral("Папка для поиска"));
+  cbPath->view()->setAccessibleName(QStringLiteral("Недавние папки"));
   cbPath->setGeometry(6, 10, 370, 21);
   // The right-anchored buttons follow every resize of the panel.
   Panel2->installEventFilter(this);
@@ -322,6 +325,7 @@ void TfmMain::createStatusBars() {
   SBname->setObjectName(QStringLiteral("SBname"));
   SBname->setFixedHeight(kStatusBarHeight);
   SBname->setSizeGripEnabled(false);
+  SBname->setAccessibleName(QStringLiteral("Просматриваемый файл"));
   SBnamePanel = new QLabel(SBname);
   SBnamePanel->setObjectName(QStringLiteral("SBnamePanel"));
   SBname->addWidget(SBnamePanel, 1);
@@ -329,6 +333,7 @@ void TfmMain::createStatusBars() {
   SBStat = new QStatusBar(centralWidget());
   SBStat->setObjectName(QStringLiteral("SBStat"));
   SBStat->setFixedHeight(kStatusBarHeight);
+  SBStat->setAccessibleName(QStringLiteral("Состояние поиска"));
   for (int panel = 0; panel < 4; ++panel) {
     // A panel's accessible name is its current text (a label without a name of its own).
     auto* text = new QLabel(SBStat);
