@@ -1,14 +1,81 @@
 #pragma once
-// The editable text viewer that shows a found file with its key values highlighted.
+// The editable text viewer that shows a found file with its key values highlighted. Edits are
+// never saved: the next display replaces them.
 
 #include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <QTimer>
+#include <optional>
+#include <vector>
+
+#include "widgets/text_view.h"
+#include "widgets/word_highlights.h"
 
 namespace quintrel {
 
-class RichViewer : public QPlainTextEdit {
+class RichViewer : public QPlainTextEdit, public TextView {
   Q_OBJECT
  public:
+  // The user can take back at most this many of his own edits.
+  static constexpr int kMaxUndoSteps = 10;
+  // A long file is shown at once from its start; the rest follows in parts of about this many
+  // characters, appended from the event loop.
+  static constexpr qsizetype kPartChars = 1 << 20;
+
   explicit RichViewer(QWidget* parent = nullptr);
+
+  QWidget* viewWidget() override { return this; }
+  void beginUpdate() override;
+  void endUpdate() override;
+  void clearText() override;
+  bool loadTextFile(const std::string& path) override;
+  void showHeading(const QString& text) override;
+  void highlightWords(const QStringList& keys, bool caseSensitive) override;
+  void moveCaretToStart() override;
+  void selectAllText() override;
+  void copySelection() override;
+
+  // Whether the end of a long file is still to be appended.
+  bool isLoading() const;
+  // Appends the rest of the file now.
+  void finishLoading();
+
+  static const QTextCharFormat& highlightFormat();
+  static const QTextCharFormat& headingFormat();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString selectedPlainText() const;
+  // Runs an edit of the tool's own that the user cannot take back.
+  template <typename Edit>
+  void editWithoutUndo(Edit edit);
+
+  struct PendingHighlight {
+    QStringList keys;
+    bool caseSensitive = false;
+  };
+
+  void stopLoading();
+  qsizetype partEnd(qsizetype from) const;
+  void appendNextPart();
+  static void applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset);
+
+  // The text of the file being shown, kept while parts of it remain to be appended and until
+  // control returns to the event loop, so that highlighting need not copy it out of the document.
+  QString fileText_;
+  qsizetype shownChars_ = 0;  // how much of fileText_ the document holds
+  int shownRevision_ = -1;    // the document's revision when it held just that
+  std::optional<PendingHighlight> pendingHighlight_;  // for the parts still to come
+  QTimer appendTimer_;
+  int updateDepth_ = 0;
+  int undoSteps_ = 0;
+  int redoSteps_ = 0;
 };
 
 }  // namespace quintrel
