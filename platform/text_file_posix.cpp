@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/file_descriptor_posix.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,20 +33,6 @@ const char* refusalFor(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
   return kNotRegularFile;
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads from fd into content starting at filled until end of file, growing content when the file
 // turns out longer than expected. Returns 0 or the errno of a failed read.

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/file_descriptor_posix.h"
 #include "platform/folder_reader_posix.h"
 #include "platform/walker.h"
 
@@ -56,30 +57,7 @@ struct FolderIdHash {
   }
 };
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-bool identify(const Descriptor& folder, FolderId& id) {
+bool identify(const FileDescriptor& folder, FolderId& id) {
   struct stat info;
   if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0) return false;
   id = {info.st_dev, info.st_ino};
@@ -96,7 +74,7 @@ struct Frame {
   std::string path;  // as reported, with a separator at the end
   std::string name;  // inside its parent, to reopen it
   FolderId id;
-  Descriptor fd;
+  FileDescriptor fd;
   std::vector<std::string> subfolders;
   std::size_t nextSubfolder = 0;
 };
@@ -143,7 +121,7 @@ class Walk {
   // A folder that cannot be opened, or that is already on the way here (a link back up the tree),
   // is skipped. False when the walk was aborted.
   bool enter(int parentFd, std::string name, std::string path) {
-    Descriptor folder(reader_.openFolder(parentFd, name));
+    FileDescriptor folder(reader_.openFolder(parentFd, name));
     FolderId id;
     if (!identify(folder, id) || onWay_.contains(id)) return true;
     std::vector<FolderReader::Entry> entries;
@@ -205,10 +183,10 @@ class Walk {
     if (stack_[top].fd.get() >= 0) return stack_[top].fd.get();
     std::size_t anchor = top;
     while (stack_[anchor].fd.get() < 0) --anchor;  // the root always keeps its descriptor
-    Descriptor current;
+    FileDescriptor current;
     for (std::size_t depth = anchor + 1; depth <= top; ++depth) {
       const int parentFd = depth == anchor + 1 ? stack_[anchor].fd.get() : current.get();
-      Descriptor next(reader_.openFolder(parentFd, stack_[depth].name));
+      FileDescriptor next(reader_.openFolder(parentFd, stack_[depth].name));
       FolderId id;
       if (!identify(next, id) || !(id == stack_[depth].id)) return -1;
       current = std::move(next);
