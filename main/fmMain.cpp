@@ -423,7 +423,6 @@ void TfmMain::connectHandlers() {
 
 void TfmMain::FormCreate() {
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  FileText = std::make_unique<quintrel::TextLines>();
   PanSettings->hide();
   {
     // Selecting the first items runs no click handler, so the edit boxes stay as they are.
@@ -441,7 +440,6 @@ void TfmMain::FormCreate() {
 
 void TfmMain::FormDestroy() {
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  FileText.reset();
 }
 
 void TfmMain::showEvent(QShowEvent* event) {

@@ -180,7 +180,6 @@ class TfmMain : public QMainWindow {
   bool IsScanning = false;
   bool StopRequested = false;
   std::uint32_t ScanTicks = 0;
-  std::unique_ptr<quintrel::TextLines> FileText;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
