@@ -50,9 +50,10 @@ constexpr int kInfoRightGap = 62;
 constexpr int kExitRightGap = 6;
 
 QFont windowFont() {
-  // Tahoma where the system has it, else the closest sans-serif face.
+  // Tahoma where the system has it, else the closest sans-serif face: Liberation Sans is about as
+  // wide, so the captions fit their boxes; DejaVu Sans runs wider.
   QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                             {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
@@ -272,8 +273,11 @@ void TfmMain::createSettingsPanel() {
   chbCaseSens->setToolTip(QStringLiteral("Поиск / подсветка с учётом регистра"));
   chbCaseSens->setGeometry(315, 204, 129, 17);
 
-  // Only the group box's caption is bold.
-  for (QWidget* child : GB->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(font());
+  // Only the group box's caption is bold: the weight is set outright, or the children would
+  // inherit the caption's.
+  QFont regular = font();
+  regular.setWeight(QFont::Normal);
+  for (QWidget* child : GB->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(regular);
 
   Label6 = label(TabSheet1, "Label6", QStringLiteral("Пункт в меню \"Проводника\""), {8, 5});
   btAddReg = pictureButton(TabSheet1, "btAddReg", QStringLiteral("Добавить"), "add", {14, 29, 25, 25});

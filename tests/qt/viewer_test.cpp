@@ -109,6 +109,21 @@ TEST_F(ViewerTest, ShowsTheFileHighlightedFromItsTopLeft) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ViewerTest, CyrillicKeyValuesFoldAgainstAWindows1251File) {
+  window.lbValues->clear();
+  window.lbValues->addItems({QStringLiteral("disk error"), QStringLiteral("error"), QStringLiteral("ошибка")});
+  // "Ошибка в строке ошибка", then a NUL byte, in Windows-1251.
+  listAndSelect(temp.write("d.log", std::string("\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xF1\xF2\xF0\xEE\xEA\xE5 "
+                                                "\xEE\xF8\xE8\xE1\xEA\xE0\r\nnul\0 error\r\n", 36)));
+  // The final line break ends in an empty line, as in every display of a file.
+  EXPECT_EQ(shownText(), QStringLiteral("Ошибка в строке ошибка\nnul? error\n"));
+  QTextDocument* document = window.RV->document();
+  EXPECT_TRUE(isHighlighted(formatAt(document, 0)));
+  EXPECT_FALSE(isHighlighted(formatAt(document, 7)));
+  EXPECT_TRUE(isHighlighted(formatAt(document, 16)));
+  EXPECT_TRUE(isHighlighted(formatAt(document, 28)));
+}
+
 TEST_F(ViewerTest, KeyWordFilterOffShowsNoHighlight) {
   window.chbKeyWords->setChecked(false);
   listAndSelect(temp.write("a.log", "error"));
