@@ -12,6 +12,7 @@
 
 #include "main/fmMain.h"
 #include "platform/scan_engine.h"
+#include "widgets/rich_viewer.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
 
@@ -213,6 +214,30 @@ TEST_F(ScanWindowTest, StopDuringAScanEndsItWithTheIdleTexts) {
   EXPECT_EQ(statusTexts()[0], QStringLiteral("Статус: Ожидание..."));
   EXPECT_EQ(statusTexts()[2], QStringLiteral("Найдено: %1").arg(listedAtStop));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ScanWindowTest, AFileChosenDuringAScanIsShownAndStaysSelected) {
+  bool chosenWhileScanning = false;
+  QString shownWhileScanning;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+    if (window.lbFiles->count() < 2) return;
+    poll.stop();
+    chosenWhileScanning = window.IsScanning;
+    // The user picks the second hit, as a click does.
+    window.lbFiles->setCurrentRow(1);
+    shownWhileScanning = window.SBnamePanel->text();
+  });
+  duringScan([&] { poll.start(); });
+  scanBigTree();
+  ASSERT_TRUE(chosenWhileScanning);
+  EXPECT_EQ(shownWhileScanning, window.lbFiles->item(1)->text());
+  EXPECT_FALSE(window.RV->toPlainText().isEmpty());
+  // The scan went on to the end, and later hits left the user's choice alone.
+  EXPECT_EQ(window.lbFiles->count(), 20000);
+  EXPECT_EQ(window.lbFiles->currentRow(), 1);
+  EXPECT_EQ(window.SBnamePanel->text(), window.lbFiles->item(1)->text());
 }
 
 TEST_F(ScanWindowTest, F5AndF2AreRefusedDuringAScan) {
