@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compares the window's scan time with quintrel-scan's on the same tree and prints the ratio.
 # Usage: bench/gui_scan_ratio.sh BUILD_DIR [TREE] -- scan options (-m MASK, -k VALUE, --no-keywords)
+# Without TREE it makes one of 100,000 files of which 50,000 hold the key value.
 set -euo pipefail
 build=$1; shift
 tree=${1:-}
@@ -20,9 +21,19 @@ fi
 [ "${1:-}" = "--" ] && shift
 options=("$@")
 [ ${#options[@]} -eq 0 ] && options=(-m '*.log' -k ERROR)
-# Warm the file cache once, then measure.
+# Warm the file cache once, then take the median of several runs of each, in turn.
 "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true
 TIMEFORMAT=%R
-cli=$( { time "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true; } 2>&1 | tail -1)
-gui=$("$build/bin/bench_gui_scan" "$tree" "${options[@]}" 2>/dev/null | tail -1)
-echo "quintrel-scan: ${cli}s  window: ${gui}s  ratio: $(python3 -c "print(round($gui / max($cli, 0.001), 2))")"
+runs=${RUNS:-7}
+cli_times=() gui_times=()
+for _ in $(seq "$runs"); do
+  cli_times+=("$( { time "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true; } 2>&1 | tail -1)")
+  gui_times+=("$("$build/bin/bench_gui_scan" "$tree" "${options[@]}" 2>/dev/null | tail -1)")
+done
+python3 - "${cli_times[*]}" "${gui_times[*]}" <<'PY'
+import statistics, sys
+cli = statistics.median(map(float, sys.argv[1].split()))
+gui = statistics.median(map(float, sys.argv[2].split()))
+print("quintrel-scan (whole process): %.3f s  window (scan button to scan end): %.3f s  ratio: %.2f"
+      % (cli, gui, gui / max(cli, 0.001)))
+PY

@@ -23,6 +23,8 @@ import make_tree
 open(sys.argv[2] + "/keys5.txt", "w", encoding="utf-8").write("\n".join(make_tree.KEYS_RARE) + "\n")
 open(sys.argv[2] + "/keys500.txt", "w", encoding="utf-8").write("\n".join(make_tree.many_keys()) + "\n")
 open(sys.argv[2] + "/keys1.txt", "w", encoding="utf-8").write(make_tree.KEYS_RARE[0] + "\n")
+ascii_keys = [k for k in make_tree.KEYS_RARE if k.isascii()] + ["code00042_retry"]
+open(sys.argv[2] + "/keys5ascii.txt", "w", encoding="utf-8").write("\n".join(ascii_keys) + "\n")
 PY
 
 key_args() {  # quintrel-scan's -k options for every line of a key file
@@ -33,7 +35,10 @@ run() {  # name, key file, case option for quintrel-scan, case option for rg
   mapfile -d '' ours_keys < <(key_args "$keys")
   printf '%s\n' -m '*.log' -m '*.txt' $ours_case "${ours_keys[@]}" "$tree" > "$work/ours.args"
   local ours="xargs -d '\\n' -a $work/ours.args $scan"
-  local peer="rg -uuu -l -F $rg_case -E windows-1251 --iglob '*.log' --iglob '*.txt' -f $keys $tree"
+  # rg reads files as UTF-8; Windows-1251 key values need it to transcode them.
+  local encoding=""
+  LC_ALL=C grep -q '[^ -~]' "$keys" && encoding="-E windows-1251"
+  local peer="rg -uuu -l -F $rg_case $encoding --iglob '*.log' --iglob '*.txt' -f $keys $tree"
   hyperfine --warmup 2 --runs 10 -i --export-json "$work/$name.json" -n quintrel-scan "$ours" -n rg "$peer" >/dev/null
   python3 - "$work/$name.json" "$name" <<'PY'
 import json, sys
@@ -50,6 +55,7 @@ PY
 echo "Tree: $tree ($(du -sh "$tree" | cut -f1), $(find "$tree" -type f | wc -l) files), $(nproc) cores"
 run "1 key value, ignore case" "$work/keys1.txt" "" "-i"
 run "5 key values, ignore case" "$work/keys5.txt" "" "-i"
+run "5 Latin key values, ignore case" "$work/keys5ascii.txt" "" "-i"
 run "5 key values, match case" "$work/keys5.txt" "--case" "-s"
 run "500 key values, ignore case" "$work/keys500.txt" "" "-i"
 

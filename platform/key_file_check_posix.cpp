@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/file_descriptor_posix.h"
@@ -23,7 +24,11 @@ KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& str
   if (file.get() < 0) return KeyFileVerdict::Unreadable;
   struct stat st {};
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return KeyFileVerdict::Unreadable;
-  ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  // The text is what the file holds when it is opened: once that much is read, no further read
+  // asks for the end. A size of 0 may hide content (files of the kernel's pseudo file systems),
+  // so such a file is read until the end.
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t readSoFar = 0;
 
   stream.reset();
   if (normalize) buffers.normalizer.reset();
@@ -35,7 +40,8 @@ KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& str
       if (errno == EINTR) continue;
       return KeyFileVerdict::Unreadable;
     }
-    const bool atEnd = got == 0;
+    readSoFar += static_cast<std::uint64_t>(got);
+    const bool atEnd = got == 0 || (size > 0 && readSoFar >= size);
     const char* data = buffers.block.data();
     const auto* nul = static_cast<const char*>(std::memchr(data, 0, static_cast<std::size_t>(got)));
     const std::size_t usable = nul ? static_cast<std::size_t>(nul - data) : static_cast<std::size_t>(got);
