@@ -17,26 +17,13 @@
 #include "main/fmMain.h"
 #include "tests/platform/support/temp_dir.h"
 #include "widgets/dialogs.h"
+#include "tests/qt/support/fake_dialogs.h"
 #include "widgets/shell_services.h"
 #include "widgets/rich_viewer.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
-
-// The viewer asks nothing of the dialogs or the shell.
-class NoDialogs : public quintrel::Dialogs {
- public:
-  void message(QWidget*, const QString&, const QString&, Icon) override {}
-  bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
-  std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
-};
-
-class NoShell : public quintrel::ShellServices {
- public:
-  void open(const std::string&) override {}
-};
 
 const QString kNotFound = QString::fromUtf8("Файл не найден!");
 
@@ -78,8 +65,8 @@ class ViewerTest : public ::testing::Test {
   QString status() const { return window.SBnamePanel->text(); }
 
   quintrel::test::TempDir temp;
-  NoDialogs dialogs;
-  NoShell shell;
+  quintrel::testing::FakeDialogs dialogs;
+  quintrel::testing::FakeShell shell;
   TfmMain window{dialogs, shell};
 };
 

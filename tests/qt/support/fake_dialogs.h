@@ -30,15 +30,18 @@ class FakeDialogs : public Dialogs {
   }
   bool question(QWidget*, const QString& text, const QString& caption, Icon icon) override {
     calls.push_back({Call::Kind::Question, text, caption, icon});
-    return take(questionAnswers, false);
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
   }
   std::optional<QString> openFile(QWidget*, const QString& filter) override {
     calls.push_back({Call::Kind::OpenFile, filter, {}, Icon::None});
-    return take(fileAnswers, std::optional<QString>());
+    return takeChoice(fileAnswers);
   }
   std::optional<QString> chooseFolder(QWidget*) override {
     calls.push_back({Call::Kind::ChooseFolder, {}, {}, Icon::None});
-    return take(folderAnswers, std::optional<QString>());
+    return takeChoice(folderAnswers);
   }
 
   // The calls of one kind, in order.
@@ -61,11 +64,14 @@ class FakeDialogs : public Dialogs {
   std::function<void(const QString& text)> onMessage;
 
  private:
-  template <typename T>
-  static T take(std::deque<T>& answers, T fallback) {
-    if (answers.empty()) return fallback;
-    T answer = answers.front();
-    answers.pop_front();
+  // The next scripted choice, or Cancel. Swapped out rather than copied: GCC 12 warns, wrongly, of
+  // an uninitialised QString when a std::optional<QString> is copied out of a container.
+  static std::optional<QString> takeChoice(std::deque<std::optional<QString>>& answers) {
+    std::optional<QString> answer;
+    if (!answers.empty()) {
+      answer.swap(answers.front());
+      answers.pop_front();
+    }
     return answer;
   }
 };
