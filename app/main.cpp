@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "main/fmMain.h"
 #include "main/window_rules.h"
@@ -7,6 +10,11 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt's own texts (file dialogs, edit menus) in Russian, like the rest of the interface.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   // The application's title labels the program and captions its error report.
   QApplication::setApplicationName(quintrel::applicationTitle());
   quintrel::QtDialogs dialogs;

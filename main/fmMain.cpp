@@ -103,14 +103,15 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
   return action;
 }
 
-// A widget sending a right click's menu request to a pop-up menu.
+// A widget sending a right click's menu request to a pop-up menu, which takes the font of the
+// window that owns it (a pop-up is a window of its own and would not inherit it).
 void attachPopup(QWidget* widget, QMenu* menu) {
+  menu->setFont(menu->parentWidget()->font());
   widget->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
                    [widget, menu](const QPoint& at) { menu->popup(widget->mapToGlobal(at)); });
 }
 
-// The found-file list has no type-ahead search: letters typed in it move nothing.
 bool isFolder(const QString& path) { return quintrel::folderExists(QFile::encodeName(path).toStdString()); }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "widgets/dialogs_qt.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -32,6 +33,9 @@ int runBox(QWidget* parent, const QString& text, const QString& caption, Dialogs
            QMessageBox::StandardButtons buttons) {
   QMessageBox box(boxIcon(icon), caption, boxText(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  // The interface is Russian whatever the system's language.
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("Да"));
+  if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QStringLiteral("Нет"));
   return box.exec();
 }
 
@@ -46,10 +50,15 @@ bool QtDialogs::question(QWidget* parent, const QString& text, const QString& ca
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& filter) {
-  const QString chosen = QFileDialog::getOpenFileName(parent, QString(), lastFile_, filter);
-  if (chosen.isEmpty()) return std::nullopt;
-  lastFile_ = chosen;
-  return chosen;
+  // Any name is accepted, as in an open dialog that does not insist on an existing file; a name
+  // that cannot be read is reported when the file is loaded.
+  QFileDialog dialog(parent, QString(), QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!lastFile_.isEmpty()) dialog.selectFile(lastFile_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  lastFile_ = dialog.selectedFiles().constFirst();
+  return lastFile_;
 }
 
 std::optional<QString> QtDialogs::chooseFolder(QWidget* parent) {
