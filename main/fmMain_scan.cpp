@@ -91,12 +91,13 @@ void TfmMain::btScanClick() {
   setStatus(3, QStringLiteral("Время поиска: 0 сек"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ScanTicks = quintrel::tickCount();
+  // A scan that fails part way still ends with the idle state and texts; then the failure is
+  // reported.
+  std::exception_ptr failure;
   try {
     RunSearch();
   } catch (...) {
-    IsScanning = false;
-    QApplication::restoreOverrideCursor();
-    throw;
+    failure = std::current_exception();
   }
   IsScanning = false;
   QApplication::restoreOverrideCursor();
@@ -110,6 +111,7 @@ void TfmMain::btScanClick() {
     scanDeferred_ = false;
     QTimer::singleShot(0, this, [this] { guarded([this] { btScanClick(); }); });
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TfmMain::RunSearch() {
@@ -129,11 +131,17 @@ void TfmMain::RunSearch() {
 
   QEventLoop walkLoop;
   walkLoop_ = &walkLoop;
-  worker_ = std::thread([this, settings = std::move(settings)] {
+  std::exception_ptr walkError;
+  worker_ = std::thread([this, &walkError, settings = std::move(settings)] {
     quintrel::ScanEngine::Callbacks callbacks;
     callbacks.hit = [this](const std::string& path) { SearcherFindFile(path); };
     callbacks.progress = [] {};
-    engine_->run(settings, callbacks);
+    try {
+      engine_->run(settings, callbacks);
+    } catch (...) {
+      // Reported by the window once the walk has returned (memory running out, say).
+      walkError = std::current_exception();
+    }
     QMetaObject::invokeMethod(this, [this] { finishWalk(); }, Qt::QueuedConnection);
   });
   refreshTimer_->start();
@@ -145,6 +153,7 @@ void TfmMain::RunSearch() {
   worker_.join();
   SearcherProgress();
   walkActive_ = false;
+  if (walkError) std::rethrow_exception(walkError);
 }
 
 void TfmMain::finishWalk() {

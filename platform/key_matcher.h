@@ -23,8 +23,6 @@ class KeyMatcher {
 
   virtual ~KeyMatcher() = default;
   virtual std::unique_ptr<Stream> newStream() const = 0;
-  // False when no key value can ever match (all are empty): files need not be read at all.
-  virtual bool canMatch() const = 0;
 };
 
 // The fastest matcher the system offers for these key values.

@@ -48,7 +48,6 @@ class HyperscanKeyMatcher final : public KeyMatcher {
     hs_free_scratch(scratch_);
     hs_free_database(database_);
   }
-  bool canMatch() const override { return true; }
   std::unique_ptr<Stream> newStream() const override { return std::make_unique<HsStream>(*this); }
 
  private:

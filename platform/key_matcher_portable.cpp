@@ -68,11 +68,8 @@ class PortableKeyMatcher final : public KeyMatcher {
         pairBits_[pair / 64] |= std::uint64_t{1} << (pair % 64);
         buckets_[pair].push_back(folded);
       }
-      ++usable_;
     }
   }
-
-  bool canMatch() const override { return usable_ > 0; }
 
   std::unique_ptr<Stream> newStream() const override { return std::make_unique<PortableStream>(*this); }
 
@@ -126,7 +123,6 @@ class PortableKeyMatcher final : public KeyMatcher {
   }
 
   bool caseSensitive_;
-  std::size_t usable_ = 0;
   std::size_t maxLength_ = 0;
   bool anySingle_ = false;
   std::array<bool, 256> single_{};

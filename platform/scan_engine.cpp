@@ -1,6 +1,8 @@
 #include "platform/scan_engine.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -15,8 +17,12 @@ namespace detail {
 // walking thread adds files and emits results; the filter threads claim files and set verdicts.
 class OrderedFilter {
  public:
-  OrderedFilter(const KeyMatcher& matcher, bool normalize, unsigned workers, const std::atomic<bool>& aborted)
-      : matcher_(matcher), normalize_(normalize), aborted_(aborted), slots_(kCapacity) {
+  // The matcher may still be compiling: the walk starts at once and the filter threads wait for it.
+  // A filter thread that fails (memory running out) ends the scan as an abort would, and
+  // error() then tells why.
+  OrderedFilter(std::shared_future<std::shared_ptr<const KeyMatcher>> matcher, bool normalize, unsigned workers,
+                std::atomic<bool>& aborted)
+      : matcher_(std::move(matcher)), normalize_(normalize), aborted_(aborted), slots_(kCapacity) {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
   }
 
@@ -78,6 +84,11 @@ class OrderedFilter {
     slotDone_.notify_all();
   }
 
+  std::exception_ptr error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+
  private:
   static constexpr std::uint64_t kCapacity = 4096;
   enum State : int { kPending, kHit, kMiss };
@@ -87,7 +98,18 @@ class OrderedFilter {
   };
 
   void work() {
-    const std::unique_ptr<KeyMatcher::Stream> stream = matcher_.newStream();
+    try {
+      filterFiles();
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      aborted_ = true;
+      slotDone_.notify_all();
+    }
+  }
+
+  void filterFiles() {
+    const std::unique_ptr<KeyMatcher::Stream> stream = matcher_.get()->newStream();
     KeyFileBuffers buffers;
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -104,9 +126,10 @@ class OrderedFilter {
     }
   }
 
-  const KeyMatcher& matcher_;
+  const std::shared_future<std::shared_ptr<const KeyMatcher>> matcher_;
   const bool normalize_;
-  const std::atomic<bool>& aborted_;
+  std::atomic<bool>& aborted_;
+  std::exception_ptr error_;
   std::vector<Slot> slots_;
   std::uint64_t head_ = 0;     // next result to emit
   std::uint64_t claimed_ = 0;  // next file to examine
@@ -127,6 +150,10 @@ ScanEngine::~ScanEngine() = default;
 
 void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
   if (running_.exchange(true)) return;
+  struct NotRunningAtExit {
+    std::atomic<bool>& running;
+    ~NotRunningAtExit() { running = false; }
+  } notRunningAtExit{running_};
   aborted_ = false;
   const MaskSet masks(settings.masks);
   const auto hit = [&](const std::string& path) {
@@ -137,20 +164,29 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     if (callbacks.progress) callbacks.progress();
     if (aborted_) walker_.abort();
   };
-
-  std::unique_ptr<KeyMatcher> matcher;
-  if (settings.keyFilter) matcher = makeKeyMatcher(settings.keys, settings.caseSensitive);
+  const bool anyUsableKey =
+      std::any_of(settings.keys.begin(), settings.keys.end(), [](const std::string& key) { return !key.empty(); });
 
   if (!settings.keyFilter) {
     walk.fileFound = hit;
     walker_.walk(settings.root, masks, walk);
-  } else if (!matcher->canMatch()) {
+    return;
+  }
+  if (!anyUsableKey) {
     // Every file is examined, none can be kept: no file needs to be read.
     walk.fileFound = [](const std::string&) {};
     walker_.walk(settings.root, masks, walk);
-  } else {
-    const unsigned workers = settings.workers ? settings.workers : std::max(1u, std::thread::hardware_concurrency());
-    OrderedFilter filter(*matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_);
+    return;
+  }
+  const unsigned workers = settings.workers ? settings.workers : std::max(1u, std::thread::hardware_concurrency());
+  // The key values compile while the walk begins.
+  std::shared_future<std::shared_ptr<const KeyMatcher>> matcher =
+      std::async(std::launch::async, [&settings]() -> std::shared_ptr<const KeyMatcher> {
+        return makeKeyMatcher(settings.keys, settings.caseSensitive);
+      }).share();
+  std::exception_ptr error;
+  {
+    OrderedFilter filter(matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_);
     setFilter(&filter);
     walk.progress = [&] {
       if (callbacks.progress) callbacks.progress();
@@ -161,8 +197,9 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     walker_.walk(settings.root, masks, walk);
     filter.finish(hit);
     setFilter(nullptr);
+    error = filter.error();
   }
-  running_ = false;
+  if (error) std::rethrow_exception(error);
 }
 
 void ScanEngine::abort() {

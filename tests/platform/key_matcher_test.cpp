@@ -25,7 +25,6 @@ bool definitionSays(const std::vector<std::string>& keys, const std::string& con
 
 bool matcherSays(const KeyMatcher& matcher, const std::vector<std::string>& keys, const std::string& content,
                  std::size_t blockSize) {
-  if (!matcher.canMatch()) return false;
   const auto stream = matcher.newStream();
   stream->reset();
   const bool normalize = keysNeedLineBreakNormalizing(keys);
