@@ -1,6 +1,7 @@
 // quintrel-scan: the tool's scan without a window, for scripts and benchmarks.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,7 +165,12 @@ int main(int argc, char** argv) {
     ++found;
   };
   const std::uint32_t start = tickCount();
-  engine.run(options.settings, callbacks);
+  try {
+    engine.run(options.settings, callbacks);
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    return fail(std::string("Поиск прерван: ") + error.what() + " (the scan failed)");
+  }
   const std::uint32_t elapsed = elapsedTicks(start, tickCount());
   std::fflush(stdout);
   std::fprintf(stderr, "Просмотрено: %llu  Найдено: %llu  Время поиска: %u сек\n",
