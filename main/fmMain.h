@@ -220,5 +220,5 @@ class TfmMain : public QMainWindow {
   std::vector<std::string> pendingHits_;  // guarded by hitsMutex_
   bool dropHits_ = false;                 // guarded by hitsMutex_; set by a stop
   std::atomic<bool> firstHitPosted_{false};
-  std::atomic<bool> walkEnded_{false};
+  std::atomic<bool> walkStopRequested_{false};
 };

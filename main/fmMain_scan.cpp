@@ -128,6 +128,7 @@ void TfmMain::RunSearch() {
   }
   firstHitPosted_ = false;
   walkActive_ = true;
+  walkStopRequested_ = false;
 
   QEventLoop walkLoop;
   walkLoop_ = &walkLoop;
@@ -135,7 +136,11 @@ void TfmMain::RunSearch() {
   worker_ = std::thread([this, &walkError, settings = std::move(settings)] {
     quintrel::ScanEngine::Callbacks callbacks;
     callbacks.hit = [this](const std::string& path) { SearcherFindFile(path); };
-    callbacks.progress = [] {};
+    // The walk stops at its next entry once a stop was asked for, even one asked for before the
+    // engine started.
+    callbacks.progress = [this] {
+      if (walkStopRequested_) engine_->abort();
+    };
     try {
       engine_->run(settings, callbacks);
     } catch (...) {
@@ -149,7 +154,9 @@ void TfmMain::RunSearch() {
   walkLoop.exec();
   walkLoop_ = nullptr;
   refreshTimer_->stop();
-  if (engine_->running()) engine_->abort();  // the loop also ends when the application quits
+  // The loop also ends when the application quits: the walk is stopped then.
+  walkStopRequested_ = true;
+  engine_->abort();
   worker_.join();
   SearcherProgress();
   walkActive_ = false;
@@ -208,12 +215,14 @@ void TfmMain::btStopClick() {
   StopRequested = true;
   IsScanning = false;
   if (walkActive_) {
-    // No hit reaches the list once stop was clicked, not even one already handed over.
+    // The hits found before the click are listed; none found after it is.
+    drainHits();
     {
       const std::lock_guard lock(hitsMutex_);
       dropHits_ = true;
       pendingHits_.clear();
     }
+    walkStopRequested_ = true;
     engine_->abort();
   }
   setStatus(0, QStringLiteral("Статус: Остановлено..."));

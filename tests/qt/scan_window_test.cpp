@@ -208,9 +208,11 @@ TEST_F(ScanWindowTest, StopDuringAScanEndsItWithTheIdleTexts) {
   ASSERT_TRUE(scanningAtStop);
   EXPECT_TRUE(waitCursor);
   EXPECT_EQ(stoppedTexts[0], QStringLiteral("Статус: Остановлено..."));
-  // No hit reaches the list after the stop.
+  // No hit reaches the list after the stop, and the walk itself stopped: it did not examine the
+  // whole tree (a stop clicked before the walk's thread got going included).
   EXPECT_EQ(window.lbFiles->count(), listedAtStop);
-  EXPECT_LT(window.lbFiles->count(), 20000);
+  const int examined = statusTexts()[1].section(QLatin1Char(' '), 1).toInt();
+  EXPECT_LT(examined, 20000) << statusTexts()[1].toStdString();
   EXPECT_EQ(statusTexts()[0], QStringLiteral("Статус: Ожидание..."));
   EXPECT_EQ(statusTexts()[2], QStringLiteral("Найдено: %1").arg(listedAtStop));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
