@@ -1,6 +1,5 @@
 #include "Utils/ListHelpers.h"
 
-#include <QApplication>
 #include <QCollator>
 #include <QListWidget>
 #include <QLocale>
@@ -48,7 +47,7 @@ void AddUniqueItem(const QString& text, QListWidget* list, Dialogs& dialogs) {
   if (equalRow >= 0) {
     // No parent: the notice is centred on the screen rather than on the window.
     dialogs.message(nullptr, QString::fromUtf8("Такое значение уже было добавлено!"),
-                    QApplication::applicationDisplayName(), Dialogs::Icon::None);
+                    applicationTitle(), Dialogs::Icon::None);
   }
   SortListOnce(list);
   list->setFocus();

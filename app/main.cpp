@@ -4,7 +4,6 @@
 #include <QTranslator>
 
 #include "main/fmMain.h"
-#include "main/window_rules.h"
 #include "widgets/dialogs_qt.h"
 #include "widgets/shell_services_desktop.h"
 

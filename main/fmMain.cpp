@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
@@ -30,6 +31,7 @@
 #include "main/window_rules.h"
 #include "platform/scan_engine.h"
 #include "widgets/rich_viewer.h"
+#include "widgets/single_selection_list.h"
 
 namespace {
 
@@ -81,10 +83,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at)
 }
 
 QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibleName, QRect geometry) {
-  auto* list = new QListWidget(parent);
+  auto* list = new quintrel::SingleSelectionList(parent);
   list->setObjectName(QString::fromLatin1(name));
   list->setAccessibleName(accessibleName);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setGeometry(geometry);
   return list;
 }
@@ -197,6 +198,9 @@ void TfmMain::createToolPanel() {
   cbPath->setObjectName(QStringLiteral("cbPath"));
   cbPath->setEditable(true);
   cbPath->setInsertPolicy(QComboBox::NoInsert);
+  // Enter keeps the text as typed: file names differ by letter case here, so a recent folder that
+  // differs only in case is another folder.
+  cbPath->completer()->setCaseSensitivity(Qt::CaseSensitive);
   cbPath->setAccessibleName(QStringLiteral("Папка для поиска"));
   cbPath->lineEdit()->setAccessibleName(QStringLiteral("Папка для поиска"));
   cbPath->view()->setAccessibleName(QStringLiteral("Недавние папки"));
@@ -301,7 +305,6 @@ void TfmMain::createWorkArea() {
   lbFiles = new quintrel::FoundFileList(Panel4);
   lbFiles->setObjectName(QStringLiteral("lbFiles"));
   lbFiles->setAccessibleName(QStringLiteral("Найденные файлы"));
-  lbFiles->setSelectionMode(QAbstractItemView::SingleSelection);
   lbFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   fileFill->addWidget(lbFiles);
 

@@ -11,9 +11,6 @@ namespace quintrel {
 // that of the full stop (so "Нет доступа" gains one, while "Готово." and "ошибка!" stay as they are).
 QString withFullStop(const QString& text);
 
-// The application's title: the caption of the general error report and of the plain notices.
-inline QString applicationTitle() { return QStringLiteral("Morvane: Quintrel v 1.0"); }
-
 using FolderTest = std::function<bool(const QString& path)>;
 
 // Removes, from the last entry to the first, every entry that is not an existing folder.

@@ -9,6 +9,10 @@ class QWidget;
 
 namespace quintrel {
 
+// The application's title: it names the program and captions the general error report and the
+// plain notices.
+inline QString applicationTitle() { return QStringLiteral("Morvane: Quintrel v 1.0"); }
+
 class Dialogs {
  public:
   enum class Icon { None, Information, Warning, Stop };

@@ -48,7 +48,7 @@ class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
   }
 };
 
-FoundFileList::FoundFileList(QWidget* parent) : QListWidget(parent), delegate_(new ExtentDelegate(this)) {
+FoundFileList::FoundFileList(QWidget* parent) : SingleSelectionList(parent), delegate_(new ExtentDelegate(this)) {
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
   setTextElideMode(Qt::ElideNone);

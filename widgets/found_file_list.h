@@ -2,9 +2,10 @@
 // The found-file list: a list box without type-ahead search whose horizontal scroll extent is set
 // once, at the end of a scan, however many paths it holds.
 
-#include <QListWidget>
 #include <QStringList>
 #include <functional>
+
+#include "widgets/single_selection_list.h"
 
 namespace quintrel {
 
@@ -16,7 +17,7 @@ namespace quintrel {
 int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
                      const std::function<int(const QString&)>& estimate);
 
-class FoundFileList : public QListWidget {
+class FoundFileList : public SingleSelectionList {
   Q_OBJECT
  public:
   explicit FoundFileList(QWidget* parent = nullptr);

@@ -101,7 +101,6 @@ TEST_F(ListEditors, DeleteRefreshesTheEditBoxFromTheNewSelection) {
 }
 
 TEST_F(ListEditors, DuplicateNoticeCarriesTheApplicationTitle) {
-  QApplication::setApplicationDisplayName(u("Morvane: Quintrel v 1.0"));
   setItems(window.lbExtensions, {"*.log", "*.txt"}, 1);
   window.edExt->setText(u("*.LOG"));
   window.btAddExtClick();

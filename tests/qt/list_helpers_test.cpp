@@ -95,7 +95,6 @@ TEST(AddUniqueItem, AddsSortsAndRefusesEqualTexts) {
       {"first equal item wins", {"x", "a", "A"}, 0, "a", {"a", "A", "x"}, 0, true},
       {"empty text does nothing, not even sort", {"b", "a"}, 1, "", {"b", "a"}, 1, false},
   };
-  QApplication::setApplicationDisplayName(u("Заголовок приложения"));
   for (const AddCase& c : cases) {
     SCOPED_TRACE(c.name);
     QListWidget list;
@@ -111,7 +110,7 @@ TEST(AddUniqueItem, AddsSortsAndRefusesEqualTexts) {
     if (c.notice) {
       ASSERT_EQ(dialogs.messages.size(), 1u);
       EXPECT_EQ(dialogs.messages[0].text, kDuplicateNotice);
-      EXPECT_EQ(dialogs.messages[0].caption, u("Заголовок приложения"));
+      EXPECT_EQ(dialogs.messages[0].caption, u("Morvane: Quintrel v 1.0"));
       EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::None);
       EXPECT_EQ(dialogs.messages[0].parent, nullptr) << "centred on the screen";
     } else {

@@ -147,9 +147,12 @@ TEST_F(WindowTest, ShortcutsTakeFunctionKeysWithAnyModifierAndCtrlWithShift) {
 }
 
 TEST_F(WindowTest, CtrlCopiesOnlyFromTheViewer) {
+  window.lbFiles->addItem(QStringLiteral("/var/log/selected.log"));
+  window.lbFiles->setCurrentRow(0);
   window.RV->setPlainText(QStringLiteral("строка для копирования"));
   window.RV->selectAll();
   QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+  // Neither the shortcut nor the list itself copies the selected path.
   press(window.lbFiles, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("прежнее"));
   press(window.RV, Qt::Key_C, Qt::ControlModifier);
@@ -212,6 +215,15 @@ TEST_F(WindowTest, FolderBoxSetsScanDirAndHintAsTypedOrPicked) {
   window.cbPath->setCurrentIndex(0);
   EXPECT_EQ(window.ScanDir, a);
   EXPECT_EQ(window.cbPath->toolTip(), a);
+
+  // Enter keeps a typed folder that differs from a listed one only in letter case: on this
+  // system that is another folder.
+  window.cbPath->clearEditText();
+  const QString otherCase = a.left(a.size() - 1) + a.right(1).toUpper();
+  QTest::keyClicks(window.cbPath, otherCase);
+  QTest::keyClick(window.cbPath, Qt::Key_Return);
+  EXPECT_EQ(window.cbPath->currentText(), otherCase);
+  EXPECT_EQ(window.ScanDir, otherCase);
 }
 
 TEST_F(WindowTest, RecentListRules) {
