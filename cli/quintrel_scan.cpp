@@ -1,4 +1,5 @@
 // quintrel-scan: the tool's scan without a window, for scripts and benchmarks.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
     std::fwrite(path.data(), 1, path.size(), stdout);
     std::fputc(terminator, stdout);
     ++found;
+    // Output nobody can read (a full disk, a closed pipe) ends the scan.
+    if (std::ferror(stdout)) engine.abort();
   };
   const std::uint32_t start = tickCount();
   try {
@@ -172,7 +175,10 @@ int main(int argc, char** argv) {
     return fail(std::string("Поиск прерван: ") + error.what() + " (the scan failed)");
   }
   const std::uint32_t elapsed = elapsedTicks(start, tickCount());
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return fail(std::string("Не удалось вывести найденные файлы: ") + std::strerror(errno) +
+                " (the found files could not be written)");
+  }
   std::fprintf(stderr, "Просмотрено: %llu  Найдено: %llu  Время поиска: %u сек\n",
                static_cast<unsigned long long>(engine.examined()), static_cast<unsigned long long>(found),
                roundedSeconds(elapsed));

@@ -102,7 +102,10 @@ std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys,
 
   std::vector<const char*> expressions;
   std::vector<unsigned> flags(patterns.size(), HS_FLAG_SINGLEMATCH);
-  std::vector<unsigned> ids(patterns.size(), 0);
+  // One id per pattern: with a shared id Hyperscan's compiler merges the patterns' reports and
+  // takes time that grows with the square of their number (seconds for a few thousand).
+  std::vector<unsigned> ids(patterns.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<unsigned>(i);
   for (const std::string& p : patterns) expressions.push_back(p.c_str());
   hs_database_t* database = nullptr;
   hs_compile_error_t* error = nullptr;

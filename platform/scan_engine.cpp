@@ -1,6 +1,7 @@
 #include "platform/scan_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -30,6 +31,8 @@ class OrderedFilter {
     {
       std::lock_guard lock(mutex_);
       closed_ = true;
+      // Left by an exception: the files still queued are not worth reading.
+      if (std::uncaught_exceptions() > uncaughtAtStart_) aborted_ = true;
     }
     workAvailable_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -108,8 +111,18 @@ class OrderedFilter {
     }
   }
 
+  // The compiled matcher, or nothing when the scan was aborted while it compiled.
+  std::shared_ptr<const KeyMatcher> waitForMatcher() const {
+    while (matcher_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      if (aborted_) return nullptr;
+    }
+    return matcher_.get();
+  }
+
   void filterFiles() {
-    const std::unique_ptr<KeyMatcher::Stream> stream = matcher_.get()->newStream();
+    const std::shared_ptr<const KeyMatcher> matcher = waitForMatcher();
+    if (!matcher) return;
+    const std::unique_ptr<KeyMatcher::Stream> stream = matcher->newStream();
     KeyFileBuffers buffers;
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -129,6 +142,7 @@ class OrderedFilter {
   const std::shared_future<std::shared_ptr<const KeyMatcher>> matcher_;
   const bool normalize_;
   std::atomic<bool>& aborted_;
+  const int uncaughtAtStart_ = std::uncaught_exceptions();
   std::exception_ptr error_;
   std::vector<Slot> slots_;
   std::uint64_t head_ = 0;     // next result to emit
@@ -179,14 +193,24 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     return;
   }
   const unsigned workers = settings.workers ? settings.workers : std::max(1u, std::thread::hardware_concurrency());
-  // The key values compile while the walk begins.
-  std::shared_future<std::shared_ptr<const KeyMatcher>> matcher =
-      std::async(std::launch::async, [&settings]() -> std::shared_ptr<const KeyMatcher> {
-        return makeKeyMatcher(settings.keys, settings.caseSensitive);
-      }).share();
+  // The key values compile while the walk begins, on a thread of their own that an abort need not
+  // wait for.
+  auto compiled = std::make_shared<std::promise<std::shared_ptr<const KeyMatcher>>>();
+  std::shared_future<std::shared_ptr<const KeyMatcher>> matcher = compiled->get_future().share();
+  std::thread([compiled, keys = settings.keys, caseSensitive = settings.caseSensitive] {
+    try {
+      compiled->set_value(makeKeyMatcher(keys, caseSensitive));
+    } catch (...) {
+      compiled->set_exception(std::current_exception());
+    }
+  }).detach();
   std::exception_ptr error;
   {
     OrderedFilter filter(matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_);
+    struct FilterInUse {
+      ScanEngine& engine;
+      ~FilterInUse() { engine.setFilter(nullptr); }
+    } filterInUse{*this};
     setFilter(&filter);
     walk.progress = [&] {
       if (callbacks.progress) callbacks.progress();
@@ -196,7 +220,6 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     walk.fileFound = [&](const std::string& path) { filter.add(path, hit); };
     walker_.walk(settings.root, masks, walk);
     filter.finish(hit);
-    setFilter(nullptr);
     error = filter.error();
   }
   if (error) std::rethrow_exception(error);

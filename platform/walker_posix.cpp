@@ -71,8 +71,8 @@ bool keepsDescriptor(std::size_t depth) { return depth < 64 || depth % 32 == 0; 
 
 // A folder on the way from the root to the folder being walked.
 struct Frame {
-  std::string path;  // as reported, with a separator at the end
-  std::string name;  // inside its parent, to reopen it
+  std::size_t pathLength;  // of its path as reported, with a separator at the end
+  std::string name;        // inside its parent, to reopen it
   FolderId id;
   FileDescriptor fd;
   std::vector<std::string> subfolders;
@@ -90,9 +90,9 @@ class Walk {
       : reader_(reader), masks_(masks), callbacks_(callbacks), state_(state), abortBit_(abortBit), count_(count) {}
 
   void run(const std::string& root) {
-    std::string rootPath = root;
-    if (rootPath.empty() || rootPath.back() != '/') rootPath += '/';
-    if (!enter(AT_FDCWD, root, std::move(rootPath))) return;
+    path_ = root;
+    if (path_.empty() || path_.back() != '/') path_ += '/';
+    if (!enter(AT_FDCWD, root)) return;
     while (!stack_.empty()) {
       Frame& top = stack_.back();
       if (top.nextSubfolder == top.subfolders.size()) {
@@ -107,9 +107,10 @@ class Walk {
         continue;
       }
       std::string name = std::move(top.subfolders[top.nextSubfolder++]);
-      std::string path = top.path + name + '/';
+      path_.resize(top.pathLength);
+      path_.append(name).append(1, '/');
       const std::size_t parentDepth = stack_.size() - 1;
-      if (!enter(parentFd, std::move(name), std::move(path))) return;
+      if (!enter(parentFd, std::move(name))) return;
       if (stack_.size() > parentDepth + 1 && !keepsDescriptor(parentDepth)) stack_[parentDepth].fd.reset();
     }
   }
@@ -117,10 +118,10 @@ class Walk {
  private:
   bool abortRequested() const { return (state_.load(std::memory_order_relaxed) & abortBit_) != 0; }
 
-  // Lists and examines one folder, reporting its files; pushes it when it has subfolders to walk.
-  // A folder that cannot be opened, or that is already on the way here (a link back up the tree),
-  // is skipped. False when the walk was aborted.
-  bool enter(int parentFd, std::string name, std::string path) {
+  // Lists and examines one folder, whose path path_ holds, reporting its files; pushes it when it
+  // has subfolders to walk. A folder that cannot be opened, or that is already on the way here (a
+  // link back up the tree), is skipped. False when the walk was aborted.
+  bool enter(int parentFd, std::string name) {
     FileDescriptor folder(reader_.openFolder(parentFd, name));
     FolderId id;
     if (!identify(folder, id) || onWay_.contains(id)) return true;
@@ -133,7 +134,7 @@ class Walk {
       if (entry.name == "." || entry.name == "..") continue;
       switch (kindOf(folder.get(), entry)) {
         case EntryKind::kFile:
-          if (masks_.matches(entry.name)) report(path + entry.name);
+          if (masks_.matches(entry.name)) report(path_ + entry.name);
           break;
         case EntryKind::kFolder:
           subfolders.push_back(std::move(entry.name));
@@ -144,7 +145,7 @@ class Walk {
     }
     if (subfolders.empty()) return true;
     onWay_.insert(id);
-    stack_.push_back(Frame{std::move(path), std::move(name), id, std::move(folder), std::move(subfolders), 0});
+    stack_.push_back(Frame{path_.size(), std::move(name), id, std::move(folder), std::move(subfolders), 0});
     return true;
   }
 
@@ -202,6 +203,9 @@ class Walk {
   const unsigned abortBit_;
   std::atomic<std::uint64_t>& count_;
   std::vector<Frame> stack_;
+  // The path of the folder being walked; each frame on the way keeps only its length, so a deep
+  // tree costs memory in proportion to its depth, not to the square of it.
+  std::string path_;
   std::unordered_set<FolderId, FolderIdHash> onWay_;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,11 @@ TEST(QuintrelScan, RefusesWithTheWindowsMessages) {
     EXPECT_NE(r.err.find("Windows-1251"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("U+"), std::string::npos) << r.err;
   }
+  // Output that cannot be written is an error, not a success.
+  const std::string toFullDisk = std::string(QUINTREL_SCAN_PATH) + " --no-keywords -m '*' " + quoted(tree.path()) +
+                                 " >/dev/full 2>" + quoted(scratch / "full.txt");
+  const int fullStatus = std::system(toFullDisk.c_str());
+  EXPECT_TRUE(WIFEXITED(fullStatus) && WEXITSTATUS(fullStatus) == 2) << fullStatus;
   const Result unknown = runScan({"--frobnicate", tree.path()}, scratch);
   EXPECT_EQ(unknown.exitCode, 2);
   const Result help = runScan({"--help"}, scratch);

@@ -2,6 +2,7 @@
 // and abort.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "platform/cp1251.h"
@@ -98,24 +99,39 @@ TEST(ScanEngine, AbortStopsTheWalkAndTheHits) {
   EXPECT_EQ(engine.examined(), 5u);
   EXPECT_FALSE(engine.running());
 
-  // From another thread, while the filter threads are busy: the scan returns early, the hits it
-  // gave are a prefix of the full walk-ordered list, and the engine can run again.
+  // From another thread, while the filter threads are busy: once abort() has returned no further
+  // hit is reported, and the engine can run again.
   settings.keyFilter = true;
   settings.keys = {"needle"};
   const std::vector<std::string> all = expectedHits(tree.path(), {"*"}, "needle");
+  ASSERT_GT(all.size(), 2u);
   hits.clear();
-  std::thread stopper;
   engine.run(settings, {[&](const std::string& path) {
                           hits.push_back(path);
-                          if (hits.size() == 1) stopper = std::thread([&] { engine.abort(); });
+                          if (hits.size() == 1) std::thread([&] { engine.abort(); }).join();
                         },
                         [] {}});
-  stopper.join();
-  ASSERT_LE(hits.size(), all.size());
-  EXPECT_TRUE(std::equal(hits.begin(), hits.end(), all.begin()));
+  EXPECT_EQ(hits, std::vector<std::string>{all.front()});
   hits.clear();
   engine.run(settings, {[&](const std::string& path) { hits.push_back(path); }, [] {}});
   EXPECT_EQ(hits, all);
+}
+
+TEST(ScanEngine, ACallbackThatThrowsEndsTheScanCleanly) {
+  test::TempDir tree;
+  makeTree(tree, 300);
+  ScanSettings settings;
+  settings.root = tree.path();
+  settings.masks = {"*"};
+  settings.keys = {"needle"};
+  ScanEngine engine;
+  EXPECT_THROW(engine.run(settings, {[](const std::string&) { throw std::runtime_error("hit handler failed"); }, [] {}}),
+               std::runtime_error);
+  EXPECT_FALSE(engine.running());
+  engine.abort();  // after the failed scan: nothing left over to touch
+  std::vector<std::string> hits;
+  engine.run(settings, {[&](const std::string& path) { hits.push_back(path); }, [] {}});
+  EXPECT_EQ(hits, expectedHits(tree.path(), {"*"}, "needle"));
 }
 
 TEST(ScanEngine, RunFromInsideACallbackIsRefused) {
