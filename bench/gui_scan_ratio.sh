@@ -4,6 +4,7 @@
 # Without TREE it makes one of 100,000 files of which 50,000 hold the key value.
 set -euo pipefail
 build=$1; shift
+cmake --build "$build" --target quintrel-scan bench_gui_scan -j"$(nproc)" >/dev/null
 tree=${1:-}
 if [ -n "$tree" ] && [ "$tree" != "--" ]; then shift; else
   tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
