@@ -46,11 +46,7 @@ TEST(ScanEngine, HitsComeInWalkOrderWithAnyNumberOfThreads) {
   const std::vector<std::string> expected = expectedHits(tree.path(), {"*.log", "*.TXT"}, "needle");
   ASSERT_GT(expected.size(), 50u);
   for (unsigned workers : {1u, 2u, 8u}) {
-    ScanSettings settings;
-    settings.root = tree.path();
-    settings.masks = {"*.log", "*.TXT"};
-    settings.keys = {"", "needle"};
-    settings.workers = workers;
+    const ScanSettings settings{.root = tree.path(), .masks = {"*.log", "*.TXT"}, .keys = {"", "needle"}, .workers = workers};
     std::vector<std::string> hits;
     ScanEngine engine;
     engine.run(settings, {[&](const std::string& path) { hits.push_back(path); }, [] {}});
@@ -62,10 +58,7 @@ TEST(ScanEngine, HitsComeInWalkOrderWithAnyNumberOfThreads) {
 TEST(ScanEngine, FilterOffListsEveryNameMatchAndEmptyKeysListNothing) {
   test::TempDir tree;
   makeTree(tree, 40);
-  ScanSettings settings;
-  settings.root = tree.path();
-  settings.masks = {"*.log"};
-  settings.keyFilter = false;
+  ScanSettings settings{.root = tree.path(), .masks = {"*.log"}, .keyFilter = false, .keys = {}};
   std::vector<std::string> hits;
   ScanEngine engine;
   engine.run(settings, {[&](const std::string& path) { hits.push_back(path); }, [] {}});
@@ -83,10 +76,7 @@ TEST(ScanEngine, FilterOffListsEveryNameMatchAndEmptyKeysListNothing) {
 TEST(ScanEngine, AbortStopsTheWalkAndTheHits) {
   test::TempDir tree;
   makeTree(tree, 300);
-  ScanSettings settings;
-  settings.root = tree.path();
-  settings.masks = {"*"};
-  settings.keyFilter = false;
+  ScanSettings settings{.root = tree.path(), .masks = {"*"}, .keyFilter = false, .keys = {}};
   ScanEngine engine;
   std::vector<std::string> hits;
   int progressCalls = 0;
@@ -120,10 +110,7 @@ TEST(ScanEngine, AbortStopsTheWalkAndTheHits) {
 TEST(ScanEngine, ACallbackThatThrowsEndsTheScanCleanly) {
   test::TempDir tree;
   makeTree(tree, 300);
-  ScanSettings settings;
-  settings.root = tree.path();
-  settings.masks = {"*"};
-  settings.keys = {"needle"};
+  const ScanSettings settings{.root = tree.path(), .masks = {"*"}, .keys = {"needle"}};
   ScanEngine engine;
   EXPECT_THROW(engine.run(settings, {[](const std::string&) { throw std::runtime_error("hit handler failed"); }, [] {}}),
                std::runtime_error);
@@ -137,10 +124,7 @@ TEST(ScanEngine, ACallbackThatThrowsEndsTheScanCleanly) {
 TEST(ScanEngine, RunFromInsideACallbackIsRefused) {
   test::TempDir tree;
   makeTree(tree, 10);
-  ScanSettings settings;
-  settings.root = tree.path();
-  settings.masks = {"*"};
-  settings.keyFilter = false;
+  const ScanSettings settings{.root = tree.path(), .masks = {"*"}, .keyFilter = false, .keys = {}};
   ScanEngine engine;
   int nestedHits = 0;
   int hits = 0;
