@@ -425,6 +425,9 @@ void TfmMain::connectHandlers() {
   onTrigger(mOpenDir, &TfmMain::mOpenDirClick);
   onTrigger(mDelFile, &TfmMain::mDelFileClick);
 
+  onClick(btAddReg, &TfmMain::btAddRegClick);
+  onClick(btDelReg, &TfmMain::btDelRegClick);
+
   refreshTimer_ = new QTimer(this);
   refreshTimer_->setInterval(33);
   connect(refreshTimer_, &QTimer::timeout, this, [this] { guarded([this] { SearcherProgress(); }); });

@@ -103,6 +103,14 @@ class TfmMain : public QMainWindow {
   void mOpenDirClick();
   void mDelFileClick();
 
+  // File-manager menu entry (fmMain_shell_menu.cpp)
+  void btAddRegClick();
+  void btDelRegClick();
+  // Adds or renews the entry that starts the tool in AppDir on a folder; a failure reaches the
+  // general error report.
+  void AddShellMenu();
+  void DeleteShellMenu();
+
   // List editors (fmMain_list_editors.cpp)
   void lbExtensionsClick();
   void lbValuesClick();
