@@ -16,7 +16,7 @@ void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder) {
 }
 
 void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder) {
-  if (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  path = withoutTrailingSeparator(path);
   pruneRecentPaths(recent, isFolder);
   if (!isFolder(path)) return;
   for (const QString& entry : recent) {

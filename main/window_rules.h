@@ -13,6 +13,14 @@ namespace quintrel {
 // that of the full stop (so "Нет доступа" gains one, while "Готово." and "ошибка!" stay as they are).
 QString withFullStop(const QString& text);
 
+// Removes one trailing separator, but not from the root folder "/", which would name no folder
+// without it. Path: QString, or QByteArray for the system's bytes.
+template <typename Path>
+Path withoutTrailingSeparator(Path path) {
+  if (path.size() > 1 && path.endsWith(typename Path::value_type('/'))) path.chop(1);
+  return path;
+}
+
 using FolderTest = std::function<bool(const QString& path)>;
 
 // Removes, from the last entry to the first, every entry that is not an existing folder.
