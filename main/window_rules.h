@@ -1,9 +1,11 @@
 #pragma once
-// Rules of the main window that need no window: the error report's text and the recent-folder list.
+// Rules of the main window that need no window: the error report's text, the recent-folder list and
+// where the read-me is.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 namespace quintrel {
 
@@ -31,5 +33,9 @@ void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder
 
 // The most entries the list holds after an addition.
 inline constexpr int kMaxRecentPaths = 10;
+
+// The read-me shown at start (system bytes): "ReadMe.txt" beside the executable, else the copy an
+// installed package keeps in its documentation folder; empty when neither exists.
+std::string readMePath(const std::string& appDir);
 
 }  // namespace quintrel
