@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "main/fmMain.h"
+#include "platform/data_folder.h"
 #include "widgets/dialogs_qt.h"
 #include "widgets/shell_services_desktop.h"
 
@@ -20,7 +22,10 @@ int main(int argc, char** argv) {
   quintrel::DesktopShellServices shell;
   int exitCode = 0;
   {
-    TfmMain fmMain(dialogs, shell);
+    // Profiles and settings beside the executable, or in the user's configuration folder when the
+    // tool cannot write there.
+    const std::string appDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    TfmMain fmMain(dialogs, shell, quintrel::toolDataFolder(appDir));
     fmMain.show();
     exitCode = app.exec();
   }

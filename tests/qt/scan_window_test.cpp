@@ -78,7 +78,8 @@ class ScanWindowTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 quintrel::test::TempDir* ScanWindowTest::bigTree = nullptr;
