@@ -328,8 +328,12 @@ void TfmMain::createWorkArea() {
   // The file pane keeps its width when the window is resized; the viewer takes the rest.
   Splr->setStretchFactor(0, 0);
   Splr->setStretchFactor(1, 1);
-  Splr->setSizes({kFilePanelWidth, kMinWidth - kFilePanelWidth - kSplitterWidth});
+  setFilePanelWidth(kFilePanelWidth);
   Splr->handle(1)->setAccessibleName(QStringLiteral("Разделитель"));
+}
+
+void TfmMain::setFilePanelWidth(int width) {
+  Splr->setSizes({width, std::max(0, this->width() - width - kSplitterWidth)});
 }
 
 void TfmMain::createStatusBars() {
@@ -436,11 +440,13 @@ void TfmMain::connectHandlers() {
 }
 
 void TfmMain::FormCreate() {
+  // Dropped folders need no registration: the window's own drop handlers take them.
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
   // A folder that cannot be created is reported by the next step, which needs it.
   std::error_code created;
   std::filesystem::create_directories(ProfilesDir(), created);
   openProfilesFolder(created);
+  ReadSettings();
   PanSettings->hide();
   {
     // Selecting the first items runs no click handler, so the edit boxes stay as they are.
@@ -457,7 +463,12 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::FormDestroy() {
+  // Dropped folders need no withdrawal either.
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  // The settings are written beside the profiles; their folder is made again if it has gone.
+  std::error_code ignored;
+  std::filesystem::create_directories(ProfilesDir(), ignored);
+  WriteSettings();
 }
 
 void TfmMain::showEvent(QShowEvent* event) {

@@ -129,6 +129,11 @@ class TfmMain : public QMainWindow {
   // Reads the profile list from its folder again; nothing is selected afterwards.
   void refreshProfList();
 
+  // Settings file (fmMain_settings.cpp)
+  std::string SettingsFile() const;
+  void ReadSettings();
+  void WriteSettings();
+
   // Controls, named as in the window's layout; each also carries its name as objectName.
   // Tool panel
   QWidget* Panel2 = nullptr;
@@ -226,6 +231,7 @@ class TfmMain : public QMainWindow {
   void openProfilesFolder(const std::error_code& creationError);
   // Selects the profile list's item with this file name, letter case ignored, or none.
   void selectProfile(const QString& fileName);
+  void setFilePanelWidth(int width);
   // One text of SBStat's panels 0..3.
   void setStatus(int panel, const QString& text);
   void setFoundStatus();

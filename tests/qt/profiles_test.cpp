@@ -265,6 +265,7 @@ TEST_F(ProfilesTest, ADoubleClickLoadsByTheReadingRules) {
 TEST_F(ProfilesTest, ADoubleClickWithoutAProfileEmptiesTheEditorAndSaysSo) {
   writeProfile("gone.pfl", kExample);
   open();
+  window->refreshProfList();
   doubleClick(QString());
   EXPECT_EQ(messageTexts(), QStringList{"Ошибка при загрузке профиля!"});
   EXPECT_EQ(window->lbValues->count(), 0);
