@@ -290,7 +290,10 @@ TEST_F(ProfilesTest, Byte0x98InAnItemAndTheDescriptionSurvivesALoadAndASave) {
   doubleClick("odd.pfl");
   save(QStringLiteral("odd"));
   EXPECT_TRUE(dialogs.messages().empty());
-  EXPECT_EQ(readWholeFile(profile("odd.pfl")), content);
+  // The list sections are written anew at the end; every byte is kept.
+  EXPECT_EQ(readWholeFile(profile("odd.pfl")),
+            "[Comment]\r\nProfComment=x\x98y\r\n[Options]\r\nKeyWords=1\r\nCaseSens=0\r\n"
+            "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~a\x98z\r\n");
 }
 
 TEST_F(ProfilesTest, DeletingProfilesInARowReloadsByTheRules) {
