@@ -33,7 +33,7 @@ class ShellMenuWindowTest : public testing::Test {
   ScopedEnv dataHome{"XDG_DATA_HOME", tmp / "data"};
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  TfmMain window{dialogs, shell, tmp / "app"};
   std::string desktopEntry = tmp / "data/applications/morvane-quintrel-scan.desktop";
 };
 
