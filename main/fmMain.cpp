@@ -417,7 +417,8 @@ void TfmMain::connectHandlers() {
   onTrigger(mValLoadTXT, &TfmMain::mValLoadTXTClick);
   onTrigger(mValClear, &TfmMain::mValClearClick);
 
-  onSelect(lbFiles, &TfmMain::lbFilesClick);
+  // Every click shows the file, also the one already shown: it may have grown or come back.
+  connect(lbFiles, &quintrel::SingleSelectionList::itemPicked, this, [this] { guarded([this] { lbFilesClick(); }); });
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
   onTrigger(mCopy, &TfmMain::mCopyClick);
   onTrigger(mOpenFile, &TfmMain::mOpenFileClick);

@@ -8,10 +8,12 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 #include "main/fmMain.h"
@@ -48,17 +50,28 @@ class ViewerTest : public ::testing::Test {
     window.chbCaseSens->setChecked(false);
   }
 
-  // Lists a found file as the scan does and selects it the way a click does.
-  void listAndSelect(const std::string& path) {
+  // Lists a found file as the scan does.
+  QListWidgetItem* list(const std::string& path) {
     const QByteArray bytes = QByteArray::fromStdString(path);
     auto* item = new QListWidgetItem(QFile::decodeName(bytes));
     item->setData(Qt::UserRole, bytes);
     window.lbFiles->addItem(item);
+    return item;
+  }
+
+  // Lists a found file and selects it the way a click does.
+  void listAndSelect(const std::string& path) {
+    QListWidgetItem* item = list(path);
     {
       const QSignalBlocker quiet(window.lbFiles);
       window.lbFiles->setCurrentItem(item);
     }
     window.lbFilesClick();
+  }
+
+  void click(int row) {
+    QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window.lbFiles->visualItemRect(window.lbFiles->item(row)).center());
   }
 
   QString shownText() const { return window.RV->toPlainText(); }
@@ -167,6 +180,42 @@ TEST_F(ViewerTest, DuringAScanTheCursorIsLeftToTheScan) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(shownText(), QStringLiteral("error"));
   window.IsScanning = false;
+}
+
+// Every click shows the file as it is now, also a click on the file already selected; a key
+// that moves the selection shows the newly selected file.
+TEST_F(ViewerTest, EveryClickShowsTheFileAgain) {
+  window.chbKeyWords->setChecked(false);
+  const std::string grows = temp.write("grows.log", "first");
+  const std::string comesBack = temp / "back.log";
+  list(grows);
+  list(comesBack);
+
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("first"));
+  std::ofstream(grows, std::ios::app) << "\nsecond";
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+  QTest::keyClicks(window.RV, QStringLiteral("edit "));
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+
+  click(1);
+  EXPECT_EQ(shownText(), kNotFound);
+  temp.write("back.log", "back");
+  click(1);
+  EXPECT_EQ(shownText(), QStringLiteral("back"));
+
+  window.lbFiles->setFocus();
+  QTest::keyClick(window.lbFiles, Qt::Key_Up);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+  EXPECT_EQ(status(), QString::fromStdString(grows));
+
+  // A click below the items keeps the selection and the file shown.
+  QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, window.lbFiles->viewport()->height() - 5));
+  EXPECT_EQ(window.lbFiles->selectedItems().size(), 1);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
 }
 
 TEST_F(ViewerTest, ReadMeIsShownWithoutHighlightsAndOnlyWhenPresent) {
