@@ -12,6 +12,9 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -216,6 +219,54 @@ TEST_F(ViewerTest, EveryClickShowsTheFileAgain) {
                     QPoint(5, window.lbFiles->viewport()->height() - 5));
   EXPECT_EQ(window.lbFiles->selectedItems().size(), 1);
   EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+}
+
+// Holds the process's address space to its present size and a little more.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(rlim_t headroom) {
+    getrlimit(RLIMIT_AS, &saved_);
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t usedKiB = 0;
+    while (status >> field) {
+      if (field == "VmSize:") {
+        status >> usedKiB;
+        break;
+      }
+    }
+    rlimit limited = saved_;
+    limited.rlim_cur = usedKiB * 1024 + headroom;
+    applied_ = usedKiB > 0 && setrlimit(RLIMIT_AS, &limited) == 0;
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+  bool applied() const { return applied_; }
+
+ private:
+  rlimit saved_{};
+  bool applied_ = false;
+};
+
+TEST_F(ViewerTest, FileTooLargeForMemoryIsShownEmptyWithoutAMessage) {
+  const std::string huge = temp.write("huge.log", "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{4} << 30), 0);  // sparse: it takes no room on disk
+  list(temp.write("small.log", "error"));
+  list(huge);
+  click(0);
+  {
+    const AddressSpaceLimit limit(rlim_t{1} << 30);
+    ASSERT_TRUE(limit.applied());
+    click(1);
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(window.RV->document()->isEmpty());
+  EXPECT_EQ(status(), QString::fromStdString(huge));
+
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("error"));
 }
 
 TEST_F(ViewerTest, ReadMeIsShownWithoutHighlightsAndOnlyWhenPresent) {
