@@ -23,6 +23,7 @@
 #include "tests/platform/support/temp_dir.h"
 #include "widgets/dialogs.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/shown_text.h"
 #include "widgets/shell_services.h"
 #include "widgets/rich_viewer.h"
 
@@ -267,6 +268,14 @@ TEST_F(ViewerTest, FileTooLargeForMemoryIsShownEmptyWithoutAMessage) {
 
   click(0);
   EXPECT_EQ(shownText(), QStringLiteral("error"));
+}
+
+// The path bar shows a path as it is, never as markup.
+TEST_F(ViewerTest, PathBarShowsMarkupInANameAsText) {
+  const std::string path = temp.write("<b>x</b>.log", "text");
+  listAndSelect(path);
+  EXPECT_EQ(status(), QString::fromStdString(path));
+  EXPECT_EQ(quintrel::testing::shownText(window.SBnamePanel), QString::fromStdString(path));
 }
 
 TEST_F(ViewerTest, ReadMeIsShownWithoutHighlightsAndOnlyWhenPresent) {
