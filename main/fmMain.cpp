@@ -31,9 +31,10 @@
 #include <QVBoxLayout>
 
 #include "main/window_rules.h"
-#include "platform/scan_engine.h"
+#include "core/scan_engine.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
+#include "platform/file_info.h"
 
 namespace {
 
@@ -434,12 +435,17 @@ void TfmMain::connectHandlers() {
   onTrigger(mOpenDir, &TfmMain::mOpenDirClick);
   onTrigger(mDelFile, &TfmMain::mDelFileClick);
 
+  onClick(btAddReg, &TfmMain::btAddRegClick);
+  onClick(btDelReg, &TfmMain::btDelRegClick);
+
   refreshTimer_ = new QTimer(this);
   refreshTimer_->setInterval(33);
   connect(refreshTimer_, &QTimer::timeout, this, [this] { guarded([this] { SearcherProgress(); }); });
 }
 
 void TfmMain::FormCreate() {
+  // Folders dragged from the file manager may be dropped on the window.
+  setAcceptDrops(true);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
   PanSettings->hide();
   {
@@ -457,6 +463,7 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::FormDestroy() {
+  setAcceptDrops(false);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
@@ -470,6 +477,9 @@ void TfmMain::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   btOpenDir->setFocus();
+  // The command-line folder is scanned once the window is up. Not at its activation: a window
+  // manager may leave a newly started window inactive, and without one nothing activates it.
+  QTimer::singleShot(0, this, [this] { guarded([this] { FormActivate(); }); });
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -484,6 +494,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     btSettings->move(right - kSettingsRightGap - btSettings->width(), 6);
     btInfo->move(right - kInfoRightGap - btInfo->width(), 6);
     btExit->move(right - kExitRightGap - btExit->width(), 6);
+  } else if (watched->isWidgetType() && dragDropFilter(static_cast<QWidget*>(watched), event)) {
+    return true;
   } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     // The key reaches the focused control first; seen from there only, not again as it
     // propagates to the parents.
@@ -565,18 +577,6 @@ void TfmMain::AddRecentPath(const QString& path) {
   QStringList recent = recentPaths();
   quintrel::addRecentPath(recent, path, isFolder);
   if (recent != recentPaths()) setRecentPaths(recent);
-}
-
-void TfmMain::btOpenDirClick() {
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this);
-  if (!chosen) return;
-  {
-    const QSignalBlocker quiet(cbPath);
-    cbPath->setEditText(*chosen);
-  }
-  cbPath->setToolTip(*chosen);
-  ScanDir = *chosen;
-  AddRecentPath(ScanDir);
 }
 
 void TfmMain::guarded(const std::function<void()>& handler) {

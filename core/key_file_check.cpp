@@ -1,0 +1,53 @@
+#include "core/key_file_check.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/read_only_file.h"
+
+namespace quintrel {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+}  // namespace
+
+KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& stream, bool normalize,
+                                KeyFileBuffers& buffers, const std::atomic<bool>& abort) {
+  // Only a regular file opens, so a FIFO that took a file's place since the walk listed it cannot
+  // hang us.
+  ReadOnlyFile file;
+  if (!file.open(path)) return KeyFileVerdict::Unreadable;
+  // The text is what the file holds when it is opened: once that much is read, no further read
+  // asks for the end. A size of 0 may hide content (files of the kernel's pseudo file systems),
+  // so such a file is read until the end.
+  const std::uint64_t size = file.size();
+  std::uint64_t readSoFar = 0;
+
+  stream.reset();
+  if (normalize) buffers.normalizer.reset();
+  buffers.block.resize(kBlockSize);
+  for (;;) {
+    if (abort.load(std::memory_order_relaxed)) return KeyFileVerdict::Aborted;
+    const std::int64_t got = file.read(buffers.block.data(), buffers.block.size());
+    if (got < 0) return KeyFileVerdict::Unreadable;
+    readSoFar += static_cast<std::uint64_t>(got);
+    const bool atEnd = got == 0 || (size > 0 && readSoFar >= size);
+    const char* data = buffers.block.data();
+    const auto* nul = static_cast<const char*>(std::memchr(data, 0, static_cast<std::size_t>(got)));
+    const std::size_t usable = nul ? static_cast<std::size_t>(nul - data) : static_cast<std::size_t>(got);
+    const bool textEnds = atEnd || nul != nullptr;
+    if (normalize) {
+      buffers.normalized.clear();
+      buffers.normalizer.feed(data, usable, buffers.normalized);
+      if (textEnds) buffers.normalizer.finish(buffers.normalized);
+      if (stream.feed(buffers.normalized.data(), buffers.normalized.size())) return KeyFileVerdict::Hit;
+    } else if (usable > 0 && stream.feed(data, usable)) {
+      return KeyFileVerdict::Hit;
+    }
+    if (textEnds) return KeyFileVerdict::Miss;
+  }
+}
+
+}  // namespace quintrel

@@ -1,0 +1,246 @@
+#include "core/scan_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "core/key_file_check.h"
+#include "core/key_matcher.h"
+#include "core/mask.h"
+
+namespace quintrel {
+
+namespace detail {
+
+// Files the walk has found and the filter threads examine, handed back in walk order. Only the
+// walking thread adds files and emits results; the filter threads claim files and set verdicts.
+class OrderedFilter {
+ public:
+  // The matcher may still be compiling: the walk starts at once and the filter threads wait for it.
+  // A filter thread that fails (memory running out) ends the scan as an abort would, and
+  // error() then tells why.
+  OrderedFilter(std::shared_future<std::shared_ptr<const KeyMatcher>> matcher, bool normalize, unsigned workers,
+                std::atomic<bool>& aborted)
+      : matcher_(std::move(matcher)), normalize_(normalize), aborted_(aborted), slots_(kCapacity) {
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  }
+
+  ~OrderedFilter() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      // Left by an exception: the files still queued are not worth reading.
+      if (std::uncaught_exceptions() > uncaughtAtStart_) aborted_ = true;
+    }
+    workAvailable_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Queues a file; waits for room while the window of files in flight is full.
+  void add(const std::string& path, const std::function<void(const std::string&)>& hit) {
+    std::unique_lock lock(mutex_);
+    while (tail_ - head_ == kCapacity && !aborted_) {
+      lock.unlock();
+      emitReady(hit);
+      lock.lock();
+      if (tail_ - head_ == kCapacity && !aborted_)
+        slotDone_.wait(lock, [&] { return slots_[head_ % kCapacity].state != kPending || aborted_; });
+    }
+    if (aborted_) return;
+    Slot& slot = slots_[tail_ % kCapacity];
+    slot.path = path;
+    slot.state = kPending;
+    ++tail_;
+    lock.unlock();
+    workAvailable_.notify_one();
+  }
+
+  // Emits, in order, the results that are ready at the front.
+  void emitReady(const std::function<void(const std::string&)>& hit) {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      if (head_ == tail_ || aborted_) return;
+      Slot& slot = slots_[head_ % kCapacity];
+      if (slot.state == kPending) return;
+      const bool isHit = slot.state == kHit;
+      std::string path = isHit ? std::move(slot.path) : std::string();
+      ++head_;
+      lock.unlock();
+      if (isHit && !aborted_) hit(path);
+    }
+  }
+
+  // Waits for every queued file and emits the rest in order.
+  void finish(const std::function<void(const std::string&)>& hit) {
+    for (;;) {
+      emitReady(hit);
+      std::unique_lock lock(mutex_);
+      if (head_ == tail_ || aborted_) return;
+      slotDone_.wait(lock, [&] { return slots_[head_ % kCapacity].state != kPending || aborted_; });
+    }
+  }
+
+  void wakeAll() {
+    std::lock_guard lock(mutex_);
+    slotDone_.notify_all();
+  }
+
+  std::exception_ptr error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+
+ private:
+  static constexpr std::uint64_t kCapacity = 4096;
+  enum State : int { kPending, kHit, kMiss };
+  struct Slot {
+    std::string path;
+    int state = kMiss;
+  };
+
+  void work() {
+    try {
+      filterFiles();
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      aborted_ = true;
+      slotDone_.notify_all();
+    }
+  }
+
+  // The compiled matcher, or nothing when the scan was aborted while it compiled.
+  std::shared_ptr<const KeyMatcher> waitForMatcher() const {
+    while (matcher_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      if (aborted_) return nullptr;
+    }
+    return matcher_.get();
+  }
+
+  void filterFiles() {
+    const std::shared_ptr<const KeyMatcher> matcher = waitForMatcher();
+    if (!matcher) return;
+    const std::unique_ptr<KeyMatcher::Stream> stream = matcher->newStream();
+    KeyFileBuffers buffers;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      workAvailable_.wait(lock, [&] { return claimed_ < tail_ || closed_; });
+      if (claimed_ >= tail_) return;
+      const std::uint64_t index = claimed_++;
+      const std::string path = slots_[index % kCapacity].path;
+      lock.unlock();
+      const KeyFileVerdict verdict = aborted_ ? KeyFileVerdict::Aborted
+                                              : checkFileForKeys(path, *stream, normalize_, buffers, aborted_);
+      lock.lock();
+      slots_[index % kCapacity].state = verdict == KeyFileVerdict::Hit ? kHit : kMiss;
+      if (index == head_ || aborted_) slotDone_.notify_all();
+    }
+  }
+
+  const std::shared_future<std::shared_ptr<const KeyMatcher>> matcher_;
+  const bool normalize_;
+  std::atomic<bool>& aborted_;
+  const int uncaughtAtStart_ = std::uncaught_exceptions();
+  std::exception_ptr error_;
+  std::vector<Slot> slots_;
+  std::uint64_t head_ = 0;     // next result to emit
+  std::uint64_t claimed_ = 0;  // next file to examine
+  std::uint64_t tail_ = 0;     // next free slot
+  bool closed_ = false;
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::condition_variable slotDone_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace detail
+
+using detail::OrderedFilter;
+
+ScanEngine::ScanEngine() = default;
+ScanEngine::~ScanEngine() = default;
+
+void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
+  if (running_.exchange(true)) return;
+  struct NotRunningAtExit {
+    std::atomic<bool>& running;
+    ~NotRunningAtExit() { running = false; }
+  } notRunningAtExit{running_};
+  aborted_ = false;
+  const MaskSet maskSet(settings.masks);
+  const NameFilter masks = [&maskSet](std::string_view name) { return maskSet.matches(name); };
+  const auto hit = [&](const std::string& path) {
+    if (!aborted_ && callbacks.hit) callbacks.hit(path);
+  };
+  FileWalker::Callbacks walk;
+  walk.progress = [&] {
+    if (callbacks.progress) callbacks.progress();
+    if (aborted_) walker_.abort();
+  };
+  const bool anyUsableKey =
+      std::any_of(settings.keys.begin(), settings.keys.end(), [](const std::string& key) { return !key.empty(); });
+
+  if (!settings.keyFilter) {
+    walk.fileFound = hit;
+    walker_.walk(settings.root, masks, walk);
+    return;
+  }
+  if (!anyUsableKey) {
+    // Every file is examined, none can be kept: no file needs to be read.
+    walk.fileFound = [](const std::string&) {};
+    walker_.walk(settings.root, masks, walk);
+    return;
+  }
+  const unsigned workers = settings.workers ? settings.workers : std::max(1u, std::thread::hardware_concurrency());
+  // The key values compile while the walk begins, on a thread of their own that an abort need not
+  // wait for.
+  auto compiled = std::make_shared<std::promise<std::shared_ptr<const KeyMatcher>>>();
+  std::shared_future<std::shared_ptr<const KeyMatcher>> matcher = compiled->get_future().share();
+  std::thread([compiled, keys = settings.keys, caseSensitive = settings.caseSensitive] {
+    try {
+      compiled->set_value(makeKeyMatcher(keys, caseSensitive));
+    } catch (...) {
+      compiled->set_exception(std::current_exception());
+    }
+  }).detach();
+  std::exception_ptr error;
+  {
+    OrderedFilter filter(matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_);
+    struct FilterInUse {
+      ScanEngine& engine;
+      ~FilterInUse() { engine.setFilter(nullptr); }
+    } filterInUse{*this};
+    setFilter(&filter);
+    walk.progress = [&] {
+      if (callbacks.progress) callbacks.progress();
+      if (aborted_) walker_.abort();
+      filter.emitReady(hit);
+    };
+    walk.fileFound = [&](const std::string& path) { filter.add(path, hit); };
+    walker_.walk(settings.root, masks, walk);
+    filter.finish(hit);
+    error = filter.error();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void ScanEngine::abort() {
+  aborted_ = true;
+  walker_.abort();
+  std::lock_guard lock(filterMutex_);
+  if (filter_) filter_->wakeAll();
+}
+
+void ScanEngine::setFilter(OrderedFilter* filter) {
+  std::lock_guard lock(filterMutex_);
+  filter_ = filter;
+}
+
+std::uint64_t ScanEngine::examined() const { return walker_.count(); }
+
+bool ScanEngine::running() const { return running_; }
+
+}  // namespace quintrel
