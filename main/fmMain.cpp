@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
@@ -76,9 +78,18 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const QString& hin
   return button;
 }
 
+// A label that shows its text as it is: a file name or a typed text holding markup is neither
+// formatted nor followed to the files it names.
+QLabel* plainLabel(QWidget* parent, const QString& objectName) {
+  auto* result = new QLabel(parent);
+  result->setObjectName(objectName);
+  result->setTextFormat(Qt::PlainText);
+  return result;
+}
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at) {
-  auto* result = new QLabel(text, parent);
-  result->setObjectName(QString::fromLatin1(name));
+  QLabel* result = plainLabel(parent, QString::fromLatin1(name));
+  result->setText(text);
   result->adjustSize();
   result->move(at);
   return result;
@@ -342,8 +353,7 @@ void TfmMain::createStatusBars() {
   SBname->setFixedHeight(kStatusBarHeight);
   SBname->setSizeGripEnabled(false);
   SBname->setAccessibleName(QStringLiteral("Просматриваемый файл"));
-  SBnamePanel = new QLabel(SBname);
-  SBnamePanel->setObjectName(QStringLiteral("SBnamePanel"));
+  SBnamePanel = plainLabel(SBname, QStringLiteral("SBnamePanel"));
   SBname->addWidget(SBnamePanel, 1);
 
   SBStat = new QStatusBar(centralWidget());
@@ -352,8 +362,7 @@ void TfmMain::createStatusBars() {
   SBStat->setAccessibleName(QStringLiteral("Состояние поиска"));
   for (int panel = 0; panel < 4; ++panel) {
     // A panel's accessible name is its current text (a label without a name of its own).
-    auto* text = new QLabel(SBStat);
-    text->setObjectName(QStringLiteral("SBStatPanel%1").arg(panel));
+    QLabel* text = plainLabel(SBStat, QStringLiteral("SBStatPanel%1").arg(panel));
     const bool last = panel == 3;
     if (!last) text->setFixedWidth(kStatusPanelWidth);
     SBStat->addWidget(text, last ? 1 : 0);
@@ -427,7 +436,8 @@ void TfmMain::connectHandlers() {
 
   connectProfileHandlers();
 
-  onSelect(lbFiles, &TfmMain::lbFilesClick);
+  // Every click shows the file, also the one already shown: it may have grown or come back.
+  connect(lbFiles, &quintrel::SingleSelectionList::itemPicked, this, [this] { guarded([this] { lbFilesClick(); }); });
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
   onTrigger(mCopy, &TfmMain::mCopyClick);
   onTrigger(mOpenFile, &TfmMain::mOpenFileClick);
@@ -491,6 +501,12 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbPath && event->type() == QEvent::ToolTip && !cbPath->toolTip().isEmpty()) {
+    // The hint is the folder as typed; a tooltip would read markup in it as rich text.
+    const QString asTyped = QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(cbPath->toolTip().toHtmlEscaped());
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), asTyped, cbPath);
+    return true;
+  }
   if (watched == Panel2 && event->type() == QEvent::Resize) {
     const int right = Panel2->width();
     btSettings->move(right - kSettingsRightGap - btSettings->width(), 6);

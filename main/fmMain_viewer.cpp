@@ -23,6 +23,22 @@ class ViewerUpdate {
   quintrel::TextView& view_;
 };
 
+// Shows the busy cursor for as long as it lives, on every way out of the handler that made it.
+class BusyCursor {
+ public:
+  explicit BusyCursor(bool show) : shown_(show) {
+    if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~BusyCursor() {
+    if (shown_) QApplication::restoreOverrideCursor();
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  bool shown_;
+};
+
 // The listed path as the system's bytes, which the scan keeps with each item.
 std::string filePathOf(const QListWidgetItem& item) {
   const QVariant bytes = item.data(Qt::UserRole);
@@ -46,16 +62,13 @@ void TfmMain::lbFilesClick() {
     return;
   }
 
-  const bool ownsCursor = !IsScanning;
-  if (ownsCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
+  // During a scan the cursor belongs to the scan.
+  const BusyCursor busy(!IsScanning);
   SBnamePanel->setText(shownPath);
-  {
-    ViewerUpdate update(view);
-    view.loadTextFile(path);
-    if (chbKeyWords->isChecked()) HighlightValues();
-    GoToFirstParagraph();
-  }
-  if (ownsCursor) QApplication::restoreOverrideCursor();
+  ViewerUpdate update(view);
+  view.loadTextFile(path);
+  if (chbKeyWords->isChecked()) HighlightValues();
+  GoToFirstParagraph();
 }
 
 void TfmMain::HighlightValues() {

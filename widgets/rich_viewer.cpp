@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -13,6 +14,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
+#include <new>
 #include <utility>
 
 #include "widgets/viewer_text.h"
@@ -39,6 +42,26 @@ bool isLinkDrop(const QMimeData* source) {
 void refuseDrop(QDropEvent* event) {
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
+}
+
+// Whether the editor would change the text for this key.
+bool editsText(const QKeyEvent* event) {
+  static constexpr QKeySequence::StandardKey kEditKeys[] = {
+      QKeySequence::Cut,
+      QKeySequence::Paste,
+      QKeySequence::Delete,
+      QKeySequence::DeleteStartOfWord,
+      QKeySequence::DeleteEndOfWord,
+      QKeySequence::DeleteEndOfLine,
+      QKeySequence::DeleteCompleteLine,
+      QKeySequence::InsertParagraphSeparator,
+      QKeySequence::InsertLineSeparator,
+  };
+  if (event->key() == Qt::Key_Backspace) return true;
+  if (std::any_of(std::begin(kEditKeys), std::end(kEditKeys), [event](auto key) { return event->matches(key); }))
+    return true;
+  const QString text = event->text();
+  return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
 }
 
 }  // namespace
@@ -105,6 +128,7 @@ void RichViewer::stopLoading() {
   appendTimer_.stop();
   fileText_ = QString();
   shownChars_ = 0;
+  highlightedChars_ = 0;
   pendingHighlight_.reset();
 }
 
@@ -113,16 +137,28 @@ void RichViewer::clearText() {
   editWithoutUndo([this] { document()->clear(); });
 }
 
+void RichViewer::setPlainDocument(const QString& text) {
+  editWithoutUndo([&] {
+    document()->clear();
+    QTextCursor(document()).insertText(text, QTextCharFormat());
+  });
+}
+
 bool RichViewer::loadTextFile(const std::string& path) {
   stopLoading();
-  std::optional<QString> text = readViewerText(path);
-  if (!text) {
-    editWithoutUndo([this] { document()->clear(); });
+  try {
+    std::optional<QString> text = readViewerText(path);
+    if (!text) {
+      clearText();
+      return false;
+    }
+    fileText_ = std::move(*text);
+    shownChars_ = partEnd(0);
+    setPlainDocument(shownChars_ == fileText_.size() ? fileText_ : fileText_.left(shownChars_));
+  } catch (const std::bad_alloc&) {
+    clearText();
     return false;
   }
-  fileText_ = std::move(*text);
-  shownChars_ = partEnd(0);
-  editWithoutUndo([this] { setPlainText(shownChars_ == fileText_.size() ? fileText_ : fileText_.left(shownChars_)); });
   shownRevision_ = document()->revision();
   // Appends the rest part by part, or, for a file shown whole, lets its text go.
   appendTimer_.start();
@@ -137,10 +173,15 @@ void RichViewer::finishLoading() {
 }
 
 qsizetype RichViewer::partEnd(qsizetype from) const {
-  const qsizetype budgetEnd = from + kPartChars;
+  // Each append lays out the line it continues again, whole: a part that continues a line is at
+  // least as long as what is shown of it, so a long line costs a few times its layout, not its
+  // layout once for every part.
+  const qsizetype lineStart = from == 0 ? 0 : fileText_.lastIndexOf(u'\n', from - 1) + 1;
+  const qsizetype budgetEnd = from + std::max(kPartChars, from - lineStart);
   if (budgetEnd >= fileText_.size()) return fileText_.size();
-  const qsizetype lineEnd = fileText_.indexOf(u'\n', budgetEnd);
-  return lineEnd < 0 ? fileText_.size() : lineEnd;
+  // A part ends at a line end soon after its budget; a longer line is cut where the budget ends.
+  const qsizetype lineEnd = QStringView(fileText_).mid(budgetEnd, kPartChars).indexOf(u'\n');
+  return lineEnd < 0 ? budgetEnd : budgetEnd + lineEnd;
 }
 
 void RichViewer::appendNextPart() {
@@ -148,22 +189,64 @@ void RichViewer::appendNextPart() {
     stopLoading();
     return;
   }
-  // Every part but the first starts with the line break that ends the text before it.
-  const qsizetype end = partEnd(shownChars_);
-  const QString part = fileText_.mid(shownChars_, end - shownChars_);
-  shownChars_ = end;
-  editWithoutUndo([&] {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    const qsizetype offset = cursor.position();
-    cursor.beginEditBlock();
-    cursor.insertText(part, QTextCharFormat());
-    // Highlights never reach over a line end, so each part is highlighted on its own.
-    if (pendingHighlight_)
-      applyHighlights(cursor, findWordHighlights(part, pendingHighlight_->keys, pendingHighlight_->caseSensitive),
-                      offset);
-    cursor.endEditBlock();
-  });
+  const qsizetype from = shownChars_;
+  const qsizetype end = partEnd(from);
+  // The part goes in after the caret, which stays where the user left it even at the end.
+  const int anchor = textCursor().anchor();
+  const int position = textCursor().position();
+  try {
+    const QString part = fileText_.mid(from, end - from);
+    editWithoutUndo([&] {
+      QTextCursor cursor(document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.beginEditBlock();
+      cursor.insertText(part, QTextCharFormat());
+      shownChars_ = end;
+      highlightArrivedText(cursor, from);
+      cursor.endEditBlock();
+    });
+  } catch (const std::bad_alloc&) {
+    clearText();
+    return;
+  }
+  if (textCursor().anchor() != anchor || textCursor().position() != position) {
+    QTextCursor kept(document());
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+  }
+}
+
+void RichViewer::highlightArrivedText(QTextCursor& cursor, qsizetype newFrom) {
+  if (!pendingHighlight_) return;
+  const QStringList& keys = pendingHighlight_->keys;
+  const bool caseSensitive = pendingHighlight_->caseSensitive;
+  // Highlights never reach over a line end or a tab, so the text up to the last one that has
+  // arrived is highlighted for good.
+  qsizetype settled = highlightedChars_;
+  if (shownChars_ == fileText_.size() || isPieceBreak(fileText_[shownChars_])) {
+    settled = shownChars_;
+  } else {
+    for (qsizetype i = shownChars_; i > std::max(newFrom, highlightedChars_); --i) {
+      if (isPieceBreak(fileText_[i - 1])) {
+        settled = i;
+        break;
+      }
+    }
+  }
+  if (settled > highlightedChars_) {
+    applyHighlights(cursor,
+                    findWordHighlights(fileText_.mid(highlightedChars_, settled - highlightedChars_), keys,
+                                       caseSensitive),
+                    highlightedChars_);
+    highlightedChars_ = settled;
+  }
+  // The line still arriving shows what highlights it has for good already.
+  if (settled < shownChars_)
+    applyHighlights(cursor,
+                    findLastingHighlights(fileText_.mid(highlightedChars_, shownChars_ - highlightedChars_), keys,
+                                          caseSensitive),
+                    highlightedChars_);
 }
 
 void RichViewer::applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset) {
@@ -183,23 +266,37 @@ void RichViewer::showHeading(const QString& text) {
 }
 
 void RichViewer::highlightWords(const QStringList& keys, bool caseSensitive) {
-  QString text;
-  if (shownRevision_ == document()->revision() && shownChars_ > 0) {
-    // The document still holds the file's text as loaded: no need to copy it out again.
-    text = isLoading() ? fileText_.left(shownChars_) : std::exchange(fileText_, QString());
-  } else {
-    text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+  try {
+    if (isLoading()) {
+      pendingHighlight_ = PendingHighlight{keys, caseSensitive};
+      highlightedChars_ = 0;
+      editWithoutUndo([&] {
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        highlightArrivedText(cursor, 0);
+        cursor.endEditBlock();
+      });
+      return;
+    }
+    QString text;
+    if (shownRevision_ == document()->revision() && !fileText_.isEmpty()) {
+      // The document still holds the file's text as loaded: no need to copy it out again.
+      text = std::exchange(fileText_, QString());
+    } else {
+      text = document()->toRawText();
+      text.replace(QChar::ParagraphSeparator, u'\n');
+    }
+    std::vector<TextRange> ranges = findWordHighlights(std::move(text), keys, caseSensitive);
+    if (ranges.empty()) return;
+    editWithoutUndo([&] {
+      QTextCursor cursor(document());
+      cursor.beginEditBlock();
+      applyHighlights(cursor, std::move(ranges), 0);
+      cursor.endEditBlock();
+    });
+  } catch (const std::bad_alloc&) {
+    clearText();
   }
-  if (isLoading()) pendingHighlight_ = PendingHighlight{keys, caseSensitive};
-  std::vector<TextRange> ranges = findWordHighlights(std::move(text), keys, caseSensitive);
-  if (ranges.empty()) return;
-  editWithoutUndo([&] {
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    applyHighlights(cursor, std::move(ranges), 0);
-    cursor.endEditBlock();
-  });
 }
 
 void RichViewer::moveCaretToStart() {
@@ -230,6 +327,11 @@ void RichViewer::copySelection() {
 }
 
 void RichViewer::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAllText();
+    event->accept();
+    return;
+  }
   // Qt keeps every step; the user reaches only the latest ones.
   if (event->matches(QKeySequence::Undo)) {
     if (undoSteps_ > 0) {
@@ -249,7 +351,21 @@ void RichViewer::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A part appended after an edit of the user's would take its undo steps away: the rest of the
+  // file comes in first.
+  if (editsText(event)) finishLoading();
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void RichViewer::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || !event->preeditString().isEmpty()) finishLoading();
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+// Pasting, by key or by the middle button, and dropping a link all insert here.
+void RichViewer::insertFromMimeData(const QMimeData* source) {
+  finishLoading();
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 QMimeData* RichViewer::createMimeDataFromSelection() const {

@@ -37,7 +37,7 @@ class RichViewer : public QPlainTextEdit, public TextView {
 
   // Whether the end of a long file is still to be appended.
   bool isLoading() const;
-  // Appends the rest of the file now.
+  // Appends the rest of the file now; the caret and the selection stay where they were.
   void finishLoading();
 
   static const QTextCharFormat& highlightFormat();
@@ -45,7 +45,9 @@ class RichViewer : public QPlainTextEdit, public TextView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -62,16 +64,24 @@ class RichViewer : public QPlainTextEdit, public TextView {
   };
 
   void stopLoading();
+  // Replaces the document with text in the plain style, whatever style stood at the caret.
+  void setPlainDocument(const QString& text);
   qsizetype partEnd(qsizetype from) const;
   void appendNextPart();
+  // Highlights the shown text from highlightedChars_ on as far as what is still to come cannot
+  // change its highlights; newFrom: where the text that came last starts.
+  void highlightArrivedText(QTextCursor& cursor, qsizetype newFrom);
   static void applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset);
 
   // The text of the file being shown, kept while parts of it remain to be appended and until
   // control returns to the event loop, so that highlighting need not copy it out of the document.
+  // While parts remain, the document holds exactly its first shownChars_ characters: any edit of
+  // the user's appends the rest first.
   QString fileText_;
   qsizetype shownChars_ = 0;  // how much of fileText_ the document holds
   int shownRevision_ = -1;    // the document's revision when it held just that
   std::optional<PendingHighlight> pendingHighlight_;  // for the parts still to come
+  qsizetype highlightedChars_ = 0;  // how much of the shown text is highlighted for good
   QTimer appendTimer_;
   int updateDepth_ = 0;
   int undoSteps_ = 0;

@@ -1,6 +1,7 @@
 #include "widgets/single_selection_list.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace quintrel {
 
@@ -10,9 +11,11 @@ SingleSelectionList::SingleSelectionList(QWidget* parent) : QListWidget(parent) 
 
 QItemSelectionModel::SelectionFlags SingleSelectionList::selectionCommand(const QModelIndex& index,
                                                                           const QEvent* event) const {
+  // A click beside the items leaves the selection alone.
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
   const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
   if (!flags.testFlag(QItemSelectionModel::Deselect) && !flags.testFlag(QItemSelectionModel::Toggle)) return flags;
-  return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+  return QItemSelectionModel::ClearAndSelect;
 }
 
 void SingleSelectionList::keyPressEvent(QKeyEvent* event) {
@@ -21,6 +24,24 @@ void SingleSelectionList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QListWidget::keyPressEvent(event);
+}
+
+void SingleSelectionList::mousePressEvent(QMouseEvent* event) {
+  const bool onItem = itemAt(event->position().toPoint()) != nullptr;
+  pressing_ = true;
+  selectionChangedByPress_ = false;
+  QListWidget::mousePressEvent(event);
+  pressing_ = false;
+  if (selectionChangedByPress_ || (onItem && event->button() == Qt::LeftButton)) emit itemPicked();
+}
+
+void SingleSelectionList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QListWidget::selectionChanged(selected, deselected);
+  // A press that moves the selection counts once, as its click.
+  if (pressing_)
+    selectionChangedByPress_ = true;
+  else
+    emit itemPicked();
 }
 
 }  // namespace quintrel

@@ -1,7 +1,8 @@
 #pragma once
 // A list box with one selected item at most, which the user cannot leave without a selection once
-// an item is picked (Ctrl+click and Ctrl+Space select, they do not deselect), and which puts nothing
-// on the clipboard for Ctrl+C.
+// an item is picked (Ctrl+click and Ctrl+Space select, they do not deselect), which puts nothing
+// on the clipboard for Ctrl+C, and which tells of every click on an item, not only of a changed
+// selection.
 
 #include <QListWidget>
 
@@ -12,10 +13,21 @@ class SingleSelectionList : public QListWidget {
  public:
   explicit SingleSelectionList(QWidget* parent = nullptr);
 
+ signals:
+  // An item was picked: a click on an item, the one already selected too, or any other change of
+  // the selection (keys, dragging, code). Once for each pick; never while signals are blocked.
+  void itemPicked();
+
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+ private:
+  bool pressing_ = false;
+  bool selectionChangedByPress_ = false;
 };
 
 }  // namespace quintrel

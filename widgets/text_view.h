@@ -25,11 +25,13 @@ class TextView {
   virtual void clearText() = 0;
   // Replaces the document with the text of the file at path (system bytes), read as
   // Windows-1251: lines end at CR LF, LF CR, a lone CR, a lone LF or a form feed, and every NUL
-  // shows as "?". A file that cannot be read leaves the document empty and returns false.
+  // shows as "?". A file that cannot be read, or that does not fit in memory, leaves the document
+  // empty and returns false.
   virtual bool loadTextFile(const std::string& path) = 0;
   // Replaces the document with a single line in the heading style.
   virtual void showHeading(const QString& text) = 0;
   // Shows every whole-word occurrence of the key values, in list order, in the highlight style.
+  // When memory runs out for it, the document is left empty, as for a file that cannot be read.
   virtual void highlightWords(const QStringList& keys, bool caseSensitive) = 0;
   // Caret at the start of the document, view at its top-left corner.
   virtual void moveCaretToStart() = 0;

@@ -27,9 +27,9 @@ void toUpperInPlace(QString& text) {
   for (QChar& ch : text) ch = QChar(table[ch.unicode()]);
 }
 
-bool isPieceBreak(QChar c) { return c == u'\n' || c == u'\t'; }
-
 }  // namespace
+
+bool isPieceBreak(QChar c) { return c == u'\n' || c == u'\t'; }
 
 bool isWordDelimiter(QChar c) {
   switch (c.unicode()) {
@@ -92,6 +92,16 @@ std::vector<TextRange> findWordHighlights(QString text, const QStringList& keys,
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   }
   return found;
+}
+
+std::vector<TextRange> findLastingHighlights(QString lineStart, const QStringList& keys, bool caseSensitive) {
+  qsizetype reach = 0;
+  for (const QString& key : keys) reach += key.size();
+  const qsizetype lastingEnd = lineStart.size() - reach;
+  if (lastingEnd <= 0) return {};
+  std::vector<TextRange> ranges = findWordHighlights(std::move(lineStart), keys, caseSensitive);
+  std::erase_if(ranges, [lastingEnd](const TextRange& range) { return range.start + range.length > lastingEnd; });
+  return ranges;
 }
 
 std::vector<TextRange> mergeRanges(std::vector<TextRange> ranges) {

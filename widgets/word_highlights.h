@@ -19,6 +19,9 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
+// A line break or a tab: a key value never matches across one (a lone tab matches only itself).
+bool isPieceBreak(QChar c);
+
 // The characters that end a word: space . ; , : ( ) { } " / \ < > ! ? [ ] ‘ ’ “ ” - + * = „ and the
 // no-break space.
 bool isWordDelimiter(QChar c);
@@ -28,6 +31,12 @@ bool isWordDelimiter(QChar c);
 // Without caseSensitive, letters compare after simple upper-casing. An empty key value, or one
 // holding a line break or a tab besides a lone tab, never matches; a lone tab matches every tab.
 std::vector<TextRange> findWordHighlights(QString text, const QStringList& keys, bool caseSensitive);
+
+// The highlights of the start of a line whose rest is still to come: those that no rest can
+// change. Only an occurrence reaching the end of the start can change, and with it the
+// occurrences of later key values next to it, so every occurrence that ends at least the key
+// values' total length before that end is kept.
+std::vector<TextRange> findLastingHighlights(QString lineStart, const QStringList& keys, bool caseSensitive);
 
 // The ranges merged into their union, sorted, for styling.
 std::vector<TextRange> mergeRanges(std::vector<TextRange> ranges);

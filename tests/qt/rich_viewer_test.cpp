@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/support/temp_dir.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/viewer_text.h"
@@ -78,10 +80,16 @@ std::vector<TextRange> highlightedRanges(const QTextDocument& document) {
   return mergeRanges(ranges);
 }
 
-TEST_F(RichViewerTest, LongFileShowsItsStartAtOnceAndTheRestFromTheEventLoop) {
+// A long file in lines, each with key values to highlight.
+std::string longLog() {
   std::string content;
   for (int line = 0; content.size() < 3 * RichViewer::kPartChars; ++line)
     content += line % 7 == 0 ? "disk error at " + std::to_string(line) + "\r\n" : "errors\tERROR x" + std::to_string(line) + "\n";
+  return content;
+}
+
+TEST_F(RichViewerTest, LongFileShowsItsStartAtOnceAndTheRestFromTheEventLoop) {
+  const std::string content = longLog();
   const std::string path = dir.write("long.log", content);
   const QStringList keys = {"error", "disk error"};
 
@@ -98,6 +106,103 @@ TEST_F(RichViewerTest, LongFileShowsItsStartAtOnceAndTheRestFromTheEventLoop) {
   EXPECT_EQ(highlightedRanges(*viewer.document()), mergeRanges(findWordHighlights(whole, keys, false)));
   EXPECT_EQ(viewer.textCursor().position(), 0);
   EXPECT_FALSE(viewer.document()->isUndoAvailable());
+}
+
+// Whatever the previous display left under the caret, a file loads in the plain style.
+TEST_F(RichViewerTest, EveryFileLoadsInThePlainStyle) {
+  const std::string highlighted = dir.write("first.log", "ERROR at start\nmore");
+  const std::string plain = dir.write("plain.log", "plain text\nsecond line");
+  const struct {
+    const char* before;
+    std::function<void()> show;
+  } cases[] = {
+      {"a highlight first, caret at the start",
+       [&] {
+         viewer.loadTextFile(highlighted);
+         viewer.highlightWords({"error"}, false);
+         viewer.moveCaretToStart();
+       }},
+      {"caret inside a highlight",
+       [&] {
+         viewer.loadTextFile(highlighted);
+         viewer.highlightWords({"error"}, false);
+         QTextCursor inside(viewer.document());
+         inside.setPosition(3);
+         viewer.setTextCursor(inside);
+       }},
+      {"the heading", [&] { viewer.showHeading(QString::fromUtf8("Файл не найден!")); }},
+  };
+  for (const auto& c : cases) {
+    c.show();
+    viewer.loadTextFile(plain);
+    ASSERT_EQ(viewer.toPlainText(), QStringLiteral("plain text\nsecond line")) << c.before;
+    for (QTextBlock block = viewer.document()->begin(); block.isValid(); block = block.next()) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        EXPECT_TRUE(format.properties().isEmpty()) << c.before << ": " << it.fragment().text().toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(RichViewerTest, SelectAllByKeyTakesTheWholeFileWhilePartsArrive) {
+  const std::string content = longLog();
+  viewer.loadTextFile(dir.write("long.log", content));
+  ASSERT_TRUE(viewer.isLoading());
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(&viewer, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&viewer, Qt::Key_C, Qt::ControlModifier);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(copied.size(), decodeViewerText(content).size());
+  EXPECT_TRUE(copied == decodeViewerText(content));
+}
+
+// The user's typing lands where the caret stands, and every step of it can be taken back, though
+// the rest of the file arrives after it.
+TEST_F(RichViewerTest, EditsWhilePartsArriveKeepTheirUndoSteps) {
+  const std::string content = longLog();
+  const QString whole = decodeViewerText(content);
+  viewer.loadTextFile(dir.write("long.log", content));
+  viewer.highlightWords({"error"}, false);
+  viewer.moveCaretToStart();
+  ASSERT_TRUE(viewer.isLoading());
+  const int shownEnd = viewer.document()->characterCount() - 1;
+  QTextCursor caret = viewer.textCursor();
+  caret.setPosition(shownEnd);
+  viewer.setTextCursor(caret);
+  QTest::keyClick(&viewer, Qt::Key_Z);
+  viewer.moveCaretToStart();
+  QTest::keyClicks(&viewer, QStringLiteral("ab"));
+  for (int round = 0; round < 1000 && viewer.isLoading(); ++round) QApplication::processEvents();
+  ASSERT_FALSE(viewer.isLoading());
+
+  QString edited = whole;
+  edited.insert(shownEnd, u'z');
+  edited.prepend(QStringLiteral("ab"));
+  EXPECT_TRUE(viewer.toPlainText() == edited);
+  for (int i = 0; i < RichViewer::kMaxUndoSteps; ++i) QTest::keySequence(&viewer, QKeySequence::Undo);
+  EXPECT_TRUE(viewer.toPlainText() == whole);
+}
+
+// A line longer than a part is split too; the words at the cut are highlighted as in the whole.
+TEST_F(RichViewerTest, LongLineIsShownInPartsAndHighlightedAsAWhole) {
+  const qsizetype cut = RichViewer::kPartChars;
+  // "error" ends just where the first part would; the "s" after it makes it no word.
+  const std::string content = "error " + std::string(static_cast<std::size_t>(cut) - 11, '.') + "errors, error " +
+                              std::string(static_cast<std::size_t>(cut) / 2, 'x') + " error";
+  const QStringList keys = {"error"};
+  viewer.loadTextFile(dir.write("line.log", content));
+  viewer.highlightWords(keys, false);
+  ASSERT_TRUE(viewer.isLoading());
+  EXPECT_LT(viewer.document()->characterCount(), static_cast<int>(content.size()));
+  // The start is highlighted at once, the word at the cut not yet.
+  EXPECT_EQ(highlightedRanges(*viewer.document()), (std::vector<TextRange>{{0, 5}}));
+  for (int round = 0; round < 1000 && viewer.isLoading(); ++round) QApplication::processEvents();
+  ASSERT_FALSE(viewer.isLoading());
+
+  const QString whole = decodeViewerText(content);
+  EXPECT_TRUE(viewer.toPlainText() == whole);
+  EXPECT_EQ(highlightedRanges(*viewer.document()), mergeRanges(findWordHighlights(whole, keys, false)));
 }
 
 TEST_F(RichViewerTest, HeadingIsLargeBoldRed) {

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "widgets/single_selection_list.h"
 
@@ -30,6 +33,49 @@ TEST(SingleSelectionList, KeepsTheUsersPickAndCopiesNothing) {
   QApplication::clipboard()->setText(QStringLiteral("before"));
   QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// A click on an item is a pick even when it changes nothing; any other change of the selection is
+// one pick, and a press that moves the selection is not counted twice.
+TEST(SingleSelectionList, TellsOfEveryClickAndOfEveryChangeOnce) {
+  SingleSelectionList list;
+  list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  list.resize(200, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.setFocus();
+  const QSignalSpy picked(&list, &SingleSelectionList::itemPicked);
+  const auto clickRow = [&](int row, Qt::MouseButton button) {
+    QTest::mouseClick(list.viewport(), button, Qt::NoModifier, list.visualItemRect(list.item(row)).center());
+  };
+  const struct {
+    const char* action;
+    std::function<void()> act;
+    int picks;
+    int selectedRow;
+  } steps[] = {
+      {"click on an item", [&] { clickRow(1, Qt::LeftButton); }, 1, 1},
+      {"click on the selected item", [&] { clickRow(1, Qt::LeftButton); }, 1, 1},
+      {"key down", [&] { QTest::keyClick(&list, Qt::Key_Down); }, 1, 2},
+      {"key down on the last item", [&] { QTest::keyClick(&list, Qt::Key_Down); }, 0, 2},
+      {"right click on another item", [&] { clickRow(0, Qt::RightButton); }, 1, 0},
+      {"right click on the selected item", [&] { clickRow(0, Qt::RightButton); }, 0, 0},
+      {"click below the items",
+       [&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 190)); }, 0, 0},
+      {"selection by code", [&] { list.setCurrentRow(1); }, 1, 1},
+      {"selection by code, signals blocked",
+       [&] {
+         const QSignalBlocker quiet(list);
+         list.setCurrentRow(2);
+       },
+       0, 2},
+  };
+  for (const auto& step : steps) {
+    const qsizetype before = picked.count();
+    step.act();
+    EXPECT_EQ(picked.count() - before, step.picks) << step.action;
+    EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(step.selectedRow)}) << step.action;
+  }
 }
 
 }  // namespace

@@ -8,10 +8,15 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 #include "main/fmMain.h"
@@ -19,6 +24,7 @@
 #include "tests/platform/support/temp_dir.h"
 #include "widgets/dialogs.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/shown_text.h"
 #include "widgets/shell_services.h"
 #include "widgets/rich_viewer.h"
 
@@ -49,17 +55,28 @@ class ViewerTest : public ::testing::Test {
     window.chbCaseSens->setChecked(false);
   }
 
-  // Lists a found file as the scan does and selects it the way a click does.
-  void listAndSelect(const std::string& path) {
+  // Lists a found file as the scan does.
+  QListWidgetItem* list(const std::string& path) {
     const QByteArray bytes = QByteArray::fromStdString(path);
     auto* item = new QListWidgetItem(QFile::decodeName(bytes));
     item->setData(Qt::UserRole, bytes);
     window.lbFiles->addItem(item);
+    return item;
+  }
+
+  // Lists a found file and selects it the way a click does.
+  void listAndSelect(const std::string& path) {
+    QListWidgetItem* item = list(path);
     {
       const QSignalBlocker quiet(window.lbFiles);
       window.lbFiles->setCurrentItem(item);
     }
     window.lbFilesClick();
+  }
+
+  void click(int row) {
+    QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window.lbFiles->visualItemRect(window.lbFiles->item(row)).center());
   }
 
   QString shownText() const { return window.RV->toPlainText(); }
@@ -169,6 +186,98 @@ TEST_F(ViewerTest, DuringAScanTheCursorIsLeftToTheScan) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(shownText(), QStringLiteral("error"));
   window.IsScanning = false;
+}
+
+// Every click shows the file as it is now, also a click on the file already selected; a key
+// that moves the selection shows the newly selected file.
+TEST_F(ViewerTest, EveryClickShowsTheFileAgain) {
+  window.chbKeyWords->setChecked(false);
+  const std::string grows = temp.write("grows.log", "first");
+  const std::string comesBack = temp / "back.log";
+  list(grows);
+  list(comesBack);
+
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("first"));
+  std::ofstream(grows, std::ios::app) << "\nsecond";
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+  QTest::keyClicks(window.RV, QStringLiteral("edit "));
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+
+  click(1);
+  EXPECT_EQ(shownText(), kNotFound);
+  temp.write("back.log", "back");
+  click(1);
+  EXPECT_EQ(shownText(), QStringLiteral("back"));
+
+  window.lbFiles->setFocus();
+  QTest::keyClick(window.lbFiles, Qt::Key_Up);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+  EXPECT_EQ(status(), QString::fromStdString(grows));
+
+  // A click below the items keeps the selection and the file shown.
+  QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, window.lbFiles->viewport()->height() - 5));
+  EXPECT_EQ(window.lbFiles->selectedItems().size(), 1);
+  EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
+}
+
+// Holds the process's address space to its present size and a little more.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(rlim_t headroom) {
+    getrlimit(RLIMIT_AS, &saved_);
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t usedKiB = 0;
+    while (status >> field) {
+      if (field == "VmSize:") {
+        status >> usedKiB;
+        break;
+      }
+    }
+    rlimit limited = saved_;
+    limited.rlim_cur = usedKiB * 1024 + headroom;
+    applied_ = usedKiB > 0 && setrlimit(RLIMIT_AS, &limited) == 0;
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+  bool applied() const { return applied_; }
+
+ private:
+  rlimit saved_{};
+  bool applied_ = false;
+};
+
+TEST_F(ViewerTest, FileTooLargeForMemoryIsShownEmptyWithoutAMessage) {
+  const std::string huge = temp.write("huge.log", "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{4} << 30), 0);  // sparse: it takes no room on disk
+  list(temp.write("small.log", "error"));
+  list(huge);
+  click(0);
+  {
+    const AddressSpaceLimit limit(rlim_t{1} << 30);
+    ASSERT_TRUE(limit.applied());
+    click(1);
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(window.RV->document()->isEmpty());
+  EXPECT_EQ(status(), QString::fromStdString(huge));
+
+  click(0);
+  EXPECT_EQ(shownText(), QStringLiteral("error"));
+}
+
+// The path bar shows a path as it is, never as markup.
+TEST_F(ViewerTest, PathBarShowsMarkupInANameAsText) {
+  const std::string path = temp.write("<b>x</b>.log", "text");
+  listAndSelect(path);
+  EXPECT_EQ(status(), QString::fromStdString(path));
+  EXPECT_EQ(quintrel::testing::shownText(window.SBnamePanel), QString::fromStdString(path));
 }
 
 TEST_F(ViewerTest, ReadMeIsShownWithoutHighlightsAndOnlyWhenPresent) {

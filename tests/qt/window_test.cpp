@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,7 +20,10 @@
 #include "main/window_rules.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/shown_text.h"
 #include "widgets/rich_viewer.h"
+
+void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 
@@ -191,6 +195,27 @@ TEST_F(WindowTest, InfoBoxHasSixLines) {
   const QStringList lines = box.text.split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 6);
   EXPECT_FALSE(lines[5].isEmpty());
+}
+
+// Markup in a name or a typed text is shown as it is: no label, status panel or hint formats it or
+// loads what it points to.
+TEST_F(WindowTest, LabelsAndTheFolderHintShowMarkupAsText) {
+  const QString markup = QStringLiteral("<b>x</b><img src=\"/tmp/x.png\">");
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    label->setText(markup);
+    EXPECT_EQ(quintrel::testing::shownText(label), markup) << label->objectName().toStdString();
+  }
+
+  window.cbPath->setEditText(markup);
+  QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window.cbPath->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(window.cbPath, &hover);
+  QLabel* shownTip = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QStringLiteral("qtooltip_label") && widget->isVisible())
+      shownTip = qobject_cast<QLabel*>(widget);
+  }
+  ASSERT_NE(shownTip, nullptr);
+  EXPECT_EQ(quintrel::testing::shownText(shownTip), markup);
 }
 
 TEST_F(WindowTest, UnhandledErrorIsReportedAndTheWindowGoesOn) {

@@ -2,6 +2,9 @@
 // become the shown text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "widgets/viewer_text.h"
 #include "widgets/word_highlights.h"
 
@@ -86,6 +89,28 @@ TEST(ViewerText, PairsLineEndBytesAcrossBlocks) {
   decoder.decode("\nb\n", text);
   decoder.decode("\rc", text);
   EXPECT_EQ(text, QStringLiteral("a\nb\nc"));
+}
+
+// Whatever follows the start of a line, the highlights kept for the start are highlights of the
+// whole line. Random lines over a few letters make many occurrences meet at the cut.
+TEST(WordHighlights, LastingHighlightsOfALineStartStayWhateverFollows) {
+  const QStringList keys = {"er", "r e", "e", "ee r"};
+  const QString letters = QStringLiteral("er .");
+  std::mt19937 random(7);
+  int kept = 0;
+  for (int round = 0; round < 2000; ++round) {
+    QString line;
+    for (int i = 0; i < 40; ++i) line += letters[static_cast<qsizetype>(random() % letters.size())];
+    const std::vector<TextRange> whole = findWordHighlights(line, keys, false);
+    for (qsizetype cut = 0; cut <= line.size(); ++cut) {
+      for (const TextRange& range : findLastingHighlights(line.left(cut), keys, false)) {
+        ++kept;
+        EXPECT_NE(std::find(whole.begin(), whole.end(), range), whole.end())
+            << line.toStdString() << " cut at " << cut << ": " << range.start << "+" << range.length;
+      }
+    }
+  }
+  EXPECT_GT(kept, 0);
 }
 
 }  // namespace
