@@ -12,7 +12,9 @@ std::string userConfigFolder();
 
 // The folder for the tool's files: the executable's own folder when the tool can create files
 // there (a build run from its folder), otherwise userConfigFolder() (a tool installed where the
-// user may not write). Paths are the system's bytes.
+// user may not write). A program folder shared by all users (under /usr, /bin, /sbin) always
+// gives userConfigFolder(), also to the administrator who may write there. Paths are the system's
+// bytes.
 std::string toolDataFolder(const std::string& executableFolder);
 
 }  // namespace quintrel

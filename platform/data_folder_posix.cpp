@@ -1,12 +1,12 @@
 #include "platform/data_folder.h"
 
+#include "platform/file_helpers_posix.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 namespace quintrel {
 
@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* kToolFolderName = "morvane-quintrel";
 
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-    return found->pw_dir;
-  return {};
+// Folders where programs are installed for every user: even where the user may write there (the
+// administrator), the tool's files do not belong there.
+bool isSharedProgramFolder(const std::string& folder) {
+  for (const char* shared : {"/usr", "/bin", "/sbin"}) {
+    const std::string prefix = shared;
+    if (folder == prefix || folder.starts_with(prefix + "/")) return true;
+  }
+  return false;
 }
 
 // Whether a file can be created in folder: one is created and removed again.
@@ -45,11 +45,12 @@ bool canCreateFilesIn(const std::string& folder) {
 std::string userConfigFolder() {
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
   if (configHome && configHome[0] == '/') return std::string(configHome) + "/" + kToolFolderName;
-  return homeFolder() + "/.config/" + kToolFolderName;
+  return joinPath(homeFolder(), std::string(".config/") + kToolFolderName);
 }
 
 std::string toolDataFolder(const std::string& executableFolder) {
-  if (!executableFolder.empty() && canCreateFilesIn(executableFolder)) return executableFolder;
+  if (!executableFolder.empty() && !isSharedProgramFolder(executableFolder) && canCreateFilesIn(executableFolder))
+    return executableFolder;
   return userConfigFolder();
 }
 

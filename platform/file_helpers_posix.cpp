@@ -1,10 +1,12 @@
 #include "platform/file_helpers_posix.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace quintrel {
 
@@ -14,9 +16,22 @@ bool isAbsolute(const char* path) { return path && path[0] == '/'; }
 
 }  // namespace
 
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (isAbsolute(home)) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      isAbsolute(found->pw_dir))
+    return found->pw_dir;
+  return {};
+}
+
 std::string userDataFolder() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (isAbsolute(dataHome)) return dataHome;
+  // Only $HOME counts here: moving files into a trash the user did not name is worse than failing.
   const char* home = std::getenv("HOME");
   if (isAbsolute(home)) return joinPath(home, ".local/share");
   return {};

@@ -8,6 +8,10 @@
 
 namespace quintrel {
 
+// The user's home folder: $HOME when it is absolute, else the one the password database gives;
+// empty when neither names one.
+std::string homeFolder();
+
 // The user's own data folder: $XDG_DATA_HOME, or $HOME/.local/share when that is unset. Never
 // relative: a relative or empty value counts as unset, and without an absolute folder the result is
 // empty (the current folder is never a fallback).

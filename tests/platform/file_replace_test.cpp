@@ -152,5 +152,12 @@ TEST_F(FileReplaceTest, ToolFilesStayBesideAWritableExecutableAndGoToTheUserConf
   EXPECT_FALSE(fs::exists(dir / "config"));  // nothing is created
 }
 
+TEST_F(FileReplaceTest, ToolFilesNeverGoIntoAProgramFolderSharedByAllUsers) {
+  // The tests run as the administrator, who may write in /usr/bin.
+  ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
+  for (const char* shared : {"/usr/bin", "/usr/local/bin", "/usr", "/bin", "/sbin"})
+    EXPECT_EQ(toolDataFolder(shared), dir / "config/morvane-quintrel") << shared;
+}
+
 }  // namespace
 }  // namespace quintrel
