@@ -1,0 +1,143 @@
+#pragma once
+// The lines of a text file too large to hold in memory: where they start, found in blocks, kept
+// sparse so that the index stays small whatever the file's size, and the text of any lines read
+// back through it.
+//
+// Lines end at CR LF, LF CR, a lone CR, a lone LF or a form feed, as in the viewer; a line break
+// at the very end is followed by one more, empty, line.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quintrel {
+
+// Where a line's text begins: just after the first byte of the break before it. When that byte is
+// CR or LF, a partner right after it (LF or CR) belongs to the break; knowing the byte lets a
+// reader skip that partner even when it was written after the start was recorded.
+struct LineStart {
+  std::uint64_t line = 0;
+  std::uint64_t offset = 0;
+  char breakByte = 0;  // 0 for the first line
+};
+
+// Finds the line breaks in consecutive blocks of a file.
+class LineBreakScanner {
+ public:
+  explicit LineBreakScanner(const LineStart& start = {})
+      : offset_(start.offset), lineStart_(start.offset), pendingBreak_(start.breakByte) {}
+
+  // Scans the block that follows the previous one, calling onBreak(lineStart, breakOffset,
+  // breakByte) for every break: the line that it ends holds the bytes [lineStart, breakOffset).
+  template <typename OnBreak>
+  void scan(std::string_view block, OnBreak&& onBreak);
+
+  // Where the next block starts.
+  std::uint64_t offset() const { return offset_; }
+  // Where the text of the line not yet ended begins.
+  std::uint64_t lineStart() const { return lineStart_; }
+
+ private:
+  static bool isPartner(char first, char second) {
+    return (first == '\r' && second == '\n') || (first == '\n' && second == '\r');
+  }
+
+  std::uint64_t offset_;
+  std::uint64_t lineStart_;
+  char pendingBreak_;  // CR or LF ending the previous block, whose partner may open this one
+};
+
+class LineIndex {
+ public:
+  // The index keeps at most this many line starts, widening their spacing when it fills.
+  static constexpr std::size_t kMaxCheckpoints = std::size_t{1} << 19;
+  static constexpr std::uint64_t kInitialSpacing = 16;
+
+  // The next bytes of the file, continuing at indexedBytes().
+  void add(std::string_view bytes);
+  void reset() { *this = LineIndex(); }
+
+  std::uint64_t indexedBytes() const { return scanner_.offset(); }
+  // Line breaks found plus one; 0 while no byte is indexed.
+  std::uint64_t lineCount() const { return indexedBytes() == 0 ? 0 : breaks_ + 1; }
+  // Bytes of the longest line indexed so far.
+  std::uint64_t longestLine() const;
+  // The latest known line start at or before line.
+  LineStart checkpointAtOrBefore(std::uint64_t line) const;
+
+ private:
+  LineBreakScanner scanner_;
+  std::uint64_t breaks_ = 0;
+  std::uint64_t longestEnded_ = 0;
+  std::uint64_t spacing_ = kInitialSpacing;  // lines from one checkpoint to the next
+  // Checkpoint i starts line i * spacing_: its offset shifted left by two, with its break byte's
+  // kind in the low two bits.
+  std::vector<std::uint64_t> checkpoints_{0};
+};
+
+// Reads bytes of the file at an offset into a buffer: how many it got (0 at the end), nothing on an
+// error.
+using ReadAt = std::function<std::optional<std::size_t>(std::uint64_t offset, std::span<char> buffer)>;
+
+struct LineText {
+  std::uint64_t offset = 0;  // of the line's first byte
+  std::uint64_t length = 0;  // the line's bytes, without its break
+  std::string bytes;         // its first bytes, at most the limit asked for
+};
+
+// The lines first .. first + count - 1, read from a line start at or before first; fewer when the
+// file ends sooner, and only those read to their end when it cannot be read further. Each line's
+// bytes are cut after maxBytes.
+std::vector<LineText> readLines(const LineStart& from, std::uint64_t first, std::uint64_t count,
+                                std::size_t maxBytes, const ReadAt& read);
+
+template <typename OnBreak>
+void LineBreakScanner::scan(std::string_view block, OnBreak&& onBreak) {
+  const char* const data = block.data();
+  const std::size_t size = block.size();
+  std::size_t at = 0;
+  if (pendingBreak_ != 0 && size > 0) {
+    if (isPartner(pendingBreak_, data[0])) {
+      at = 1;
+      ++lineStart_;
+    }
+    pendingBreak_ = 0;
+  }
+  // Next CR, LF and form feed at or after `at`, searched again only once passed (-1: not yet).
+  static constexpr char kBreakBytes[3] = {'\n', '\r', '\f'};
+  std::ptrdiff_t next[3] = {-1, -1, -1};
+  const auto signedSize = static_cast<std::ptrdiff_t>(size);
+  while (at < size) {
+    std::ptrdiff_t found = signedSize;
+    for (int kind = 0; kind < 3; ++kind) {
+      if (next[kind] < static_cast<std::ptrdiff_t>(at) && next[kind] != signedSize) {
+        const void* hit = std::memchr(data + at, kBreakBytes[kind], size - at);
+        next[kind] = hit ? static_cast<const char*>(hit) - data : signedSize;
+      }
+      if (next[kind] < found) found = next[kind];
+    }
+    if (found == signedSize) break;
+    const char byte = data[found];
+    const std::uint64_t breakOffset = offset_ + static_cast<std::uint64_t>(found);
+    onBreak(lineStart_, breakOffset, byte);
+    at = static_cast<std::size_t>(found) + 1;
+    lineStart_ = breakOffset + 1;
+    if (byte == '\r' || byte == '\n') {
+      if (at == size) {
+        pendingBreak_ = byte;
+      } else if (isPartner(byte, data[at])) {
+        ++at;
+        ++lineStart_;
+      }
+    }
+  }
+  offset_ += size;
+}
+
+}  // namespace quintrel
