@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp1251.h"
-#include "platform/elapsed.h"
-#include "platform/scan_engine.h"
-#include "platform/text_file.h"
+#include "core/cp1251.h"
+#include "core/elapsed.h"
+#include "core/scan_engine.h"
+#include "core/text_file.h"
+#include "platform/file_info.h"
 
 namespace {
 

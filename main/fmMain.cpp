@@ -29,9 +29,10 @@
 #include <QVBoxLayout>
 
 #include "main/window_rules.h"
-#include "platform/scan_engine.h"
+#include "core/scan_engine.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
+#include "platform/file_info.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "core/text_file.h"
 #include "widgets/dialogs.h"
 #include "widgets/found_file_list.h"
 #include "widgets/shell_services.h"

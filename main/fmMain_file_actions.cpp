@@ -7,8 +7,9 @@
 
 #include "Utils/FileHelpers.h"
 #include "main/fmMain.h"
-#include "platform/path_folder.h"
-#include "platform/text_file.h"
+#include "core/path_folder.h"
+#include "core/text_file.h"
+#include "platform/file_info.h"
 
 namespace {
 

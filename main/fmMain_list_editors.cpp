@@ -8,8 +8,8 @@
 
 #include "Utils/ListHelpers.h"
 #include "main/fmMain.h"
-#include "platform/cp1251.h"
-#include "platform/text_file.h"
+#include "core/cp1251.h"
+#include "core/text_file.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <optional>
 
 #include "main/fmMain.h"
-#include "platform/cp1251.h"
-#include "platform/elapsed.h"
-#include "platform/scan_engine.h"
+#include "core/cp1251.h"
+#include "core/elapsed.h"
+#include "core/scan_engine.h"
+#include "platform/file_info.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "main/fmMain.h"
 #include "widgets/rich_viewer.h"
+#include "platform/file_info.h"
 
 namespace {
 

@@ -11,23 +11,8 @@
 
 namespace quintrel {
 
-// File-name masks: "*" any run of characters, "?" exactly one character, everything else itself;
-// letter case ignored (Unicode case folding). Masks are Windows-1251 text; names are the system's
-// bytes (UTF-8, or bytes that are not valid UTF-8).
-class MaskSet {
- public:
-  explicit MaskSet(const std::vector<std::string>& masksCp1251);
-  // True when any mask matches the whole name; masks are tried in list order.
-  bool matches(std::string_view fileName) const;
-
- private:
-  struct Compiled;
-  std::vector<std::shared_ptr<const Compiled>> masks_;
-};
-
-// Whole-name wildcard match of one mask against one name, both Windows-1251 (for tests and the
-// callers that hold names in the code page).
-bool maskMatchesName(std::string_view maskCp1251, std::string_view nameCp1251);
+// Decides by a file's name (without its folder, in the system's bytes) whether the walk reports it.
+using NameFilter = std::function<bool(std::string_view fileName)>;
 
 // The system's directory calls, defined with each system's walker; tests substitute their own.
 class FolderReader;
@@ -52,7 +37,7 @@ class FileWalker {
   // Walks root and all its subfolders depth first: all files of a folder are reported before its
   // subfolders are entered, entries in file-system order. Returns at once, without walking, when a
   // walk is already running on this walker. A root that cannot be listed yields an empty walk.
-  void walk(const std::string& root, const MaskSet& masks, const Callbacks& callbacks);
+  void walk(const std::string& root, const NameFilter& nameMatches, const Callbacks& callbacks);
 
   // Effective only while walking: after the next progress call no entry is examined. Thread-safe.
   void abort();

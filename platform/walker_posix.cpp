@@ -85,9 +85,9 @@ enum class EntryKind { kOther, kFile, kFolder };
 // depth of the tree never reaches the call stack.
 class Walk {
  public:
-  Walk(const FolderReader& reader, const MaskSet& masks, const FileWalker::Callbacks& callbacks,
+  Walk(const FolderReader& reader, const NameFilter& nameMatches, const FileWalker::Callbacks& callbacks,
        const std::atomic<unsigned>& state, unsigned abortBit, std::atomic<std::uint64_t>& count)
-      : reader_(reader), masks_(masks), callbacks_(callbacks), state_(state), abortBit_(abortBit), count_(count) {}
+      : reader_(reader), nameMatches_(nameMatches), callbacks_(callbacks), state_(state), abortBit_(abortBit), count_(count) {}
 
   void run(const std::string& root) {
     path_ = root;
@@ -134,7 +134,7 @@ class Walk {
       if (entry.name == "." || entry.name == "..") continue;
       switch (kindOf(folder.get(), entry)) {
         case EntryKind::kFile:
-          if (masks_.matches(entry.name)) report(path_ + entry.name);
+          if (nameMatches_(entry.name)) report(path_ + entry.name);
           break;
         case EntryKind::kFolder:
           subfolders.push_back(std::move(entry.name));
@@ -197,7 +197,7 @@ class Walk {
   }
 
   const FolderReader& reader_;
-  const MaskSet& masks_;
+  const NameFilter& nameMatches_;
   const FileWalker::Callbacks& callbacks_;
   const std::atomic<unsigned>& state_;
   const unsigned abortBit_;
@@ -218,7 +218,7 @@ FileWalker::FileWalker(std::shared_ptr<const FolderReader> reader)
 
 FileWalker::~FileWalker() = default;
 
-void FileWalker::walk(const std::string& root, const MaskSet& masks, const Callbacks& callbacks) {
+void FileWalker::walk(const std::string& root, const NameFilter& nameMatches, const Callbacks& callbacks) {
   unsigned idle = 0;
   if (!state_.compare_exchange_strong(idle, kWalking)) return;
   struct EndOfWalk {
@@ -226,7 +226,7 @@ void FileWalker::walk(const std::string& root, const MaskSet& masks, const Callb
     ~EndOfWalk() { state.store(0); }
   } endOfWalk{state_};
   count_.store(0);
-  Walk(*reader_, masks, callbacks, state_, kAbortRequested, count_).run(root);
+  Walk(*reader_, nameMatches, callbacks, state_, kAbortRequested, count_).run(root);
 }
 
 void FileWalker::abort() {

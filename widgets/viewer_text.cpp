@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 namespace quintrel {
 

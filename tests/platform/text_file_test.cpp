@@ -1,6 +1,7 @@
-#include "platform/text_file.h"
+#include "core/text_file.h"
 
 #include "tests/platform/support/temp_dir.h"
+#include "platform/file_info.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

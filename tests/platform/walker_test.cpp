@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/mask.h"
 #include "platform/folder_reader_posix.h"
 #include "tests/platform/support/temp_dir.h"
 
@@ -26,6 +27,12 @@ namespace quintrel {
 namespace {
 
 using test::TempDir;
+
+// The walk's name filter for a list of masks.
+NameFilter masksOf(const std::vector<std::string>& masks) {
+  auto set = std::make_shared<const MaskSet>(masks);
+  return [set](std::string_view name) { return set->matches(name); };
+}
 
 // The names of a folder as readdir gives them, "." and ".." included.
 std::vector<std::string> listing(const std::string& folder) {
@@ -66,7 +73,7 @@ struct Recorded {
   std::size_t progressCalls = 0;
 };
 
-Recorded walkAndRecord(FileWalker& walker, const std::string& root, const MaskSet& masks = MaskSet({"*.log"})) {
+Recorded walkAndRecord(FileWalker& walker, const std::string& root, const NameFilter& masks = masksOf({"*.log"})) {
   Recorded recorded;
   FileWalker::Callbacks callbacks;
   callbacks.progress = [&] { ++recorded.progressCalls; };
@@ -124,7 +131,7 @@ TEST_F(WalkerTree, AbortAtAnyProgressCallReportsExactlyTheFilesBeforeIt) {
     callBeforeFile.push_back(calls);
   };
   walker.abort();  // while idle: no effect on the walk that follows
-  walker.walk(dir_.path(), MaskSet({"*.log"}), callbacks);
+  walker.walk(dir_.path(), masksOf({"*.log"}), callbacks);
   ASSERT_EQ(allFiles.size(), 8u);
   const std::size_t totalCalls = calls;
 
@@ -136,7 +143,7 @@ TEST_F(WalkerTree, AbortAtAnyProgressCallReportsExactlyTheFilesBeforeIt) {
       if (++progressCalls == stopAt) walker.abort();
     };
     stopping.fileFound = [&](const std::string& path) { reported.push_back(path); };
-    walker.walk(dir_.path(), MaskSet({"*.log"}), stopping);
+    walker.walk(dir_.path(), masksOf({"*.log"}), stopping);
 
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < allFiles.size() && callBeforeFile[i] < stopAt; ++i) expected.push_back(allFiles[i]);
@@ -164,7 +171,7 @@ TEST_F(WalkerTree, AbortFromAnotherThreadStopsTheWalk) {
     changed.wait(lock, [&] { return released; });
   };
   callbacks.fileFound = [&](const std::string& path) { reported.push_back(path); };
-  const MaskSet masks({"*"});
+  const NameFilter masks = masksOf({"*"});
   std::thread walking([&] { walker.walk(dir_.path(), masks, callbacks); });
   {
     std::unique_lock lock(mutex);
@@ -191,15 +198,15 @@ TEST_F(WalkerTree, WalkRequestedDuringAWalkReturnsAtOnce) {
   nested.progress = [&] { ++nestedEvents; };
   nested.fileFound = [&](const std::string&) { ++nestedEvents; };
   FileWalker::Callbacks callbacks;
-  callbacks.progress = [&] { walker.walk(other.path(), MaskSet({"*"}), nested); };
+  callbacks.progress = [&] { walker.walk(other.path(), masksOf({"*"}), nested); };
   callbacks.fileFound = [&](const std::string& path) {
     reported.push_back(path);
     const std::uint64_t countBefore = walker.count();
-    walker.walk(other.path(), MaskSet({"*"}), nested);
+    walker.walk(other.path(), masksOf({"*"}), nested);
     EXPECT_EQ(walker.count(), countBefore);
     EXPECT_TRUE(walker.walking());
   };
-  walker.walk(dir_.path(), MaskSet({"*.log"}), callbacks);
+  walker.walk(dir_.path(), masksOf({"*.log"}), callbacks);
 
   std::vector<std::string> expectedFiles;
   std::size_t entries = 0;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "main/fmMain.h"
-#include "platform/scan_engine.h"
+#include "core/scan_engine.h"
 #include "widgets/rich_viewer.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "platform/cp1251.h"
-#include "platform/key_file_check.h"
-#include "platform/key_matcher.h"
-#include "platform/text_file.h"
+#include "core/cp1251.h"
+#include "core/key_file_check.h"
+#include "core/key_matcher.h"
+#include "core/text_file.h"
 #include "tests/platform/support/temp_dir.h"
 
 namespace quintrel {

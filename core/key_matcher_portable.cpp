@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/cp1251.h"
-#include "platform/key_matcher.h"
+#include "core/cp1251.h"
+#include "core/key_matcher.h"
 
 namespace quintrel {
 

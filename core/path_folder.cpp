@@ -1,4 +1,4 @@
-#include "platform/path_folder.h"
+#include "core/path_folder.h"
 
 namespace quintrel {
 

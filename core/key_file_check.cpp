@@ -1,13 +1,9 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/key_file_check.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/file_descriptor_posix.h"
-#include "platform/key_file_check.h"
+#include "platform/read_only_file.h"
 
 namespace quintrel {
 
@@ -19,15 +15,14 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 
 KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& stream, bool normalize,
                                 KeyFileBuffers& buffers, const std::atomic<bool>& abort) {
-  // Non-blocking, so a FIFO that took a file's place since the walk listed it cannot hang us.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return KeyFileVerdict::Unreadable;
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return KeyFileVerdict::Unreadable;
+  // Only a regular file opens, so a FIFO that took a file's place since the walk listed it cannot
+  // hang us.
+  ReadOnlyFile file;
+  if (!file.open(path)) return KeyFileVerdict::Unreadable;
   // The text is what the file holds when it is opened: once that much is read, no further read
   // asks for the end. A size of 0 may hide content (files of the kernel's pseudo file systems),
   // so such a file is read until the end.
-  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t size = file.size();
   std::uint64_t readSoFar = 0;
 
   stream.reset();
@@ -35,11 +30,8 @@ KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& str
   buffers.block.resize(kBlockSize);
   for (;;) {
     if (abort.load(std::memory_order_relaxed)) return KeyFileVerdict::Aborted;
-    const ssize_t got = ::read(file.get(), buffers.block.data(), buffers.block.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return KeyFileVerdict::Unreadable;
-    }
+    const std::int64_t got = file.read(buffers.block.data(), buffers.block.size());
+    if (got < 0) return KeyFileVerdict::Unreadable;
     readSoFar += static_cast<std::uint64_t>(got);
     const bool atEnd = got == 0 || (size > 0 && readSoFar >= size);
     const char* data = buffers.block.data();

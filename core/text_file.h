@@ -1,5 +1,5 @@
 #pragma once
-// Loading text files as lists of single-byte lines, and the tool's test of whether a file exists.
+// Loading text files as lists of single-byte lines.
 
 #include <optional>
 #include <string>
@@ -27,12 +27,5 @@ struct LoadedText {
 // Reads the whole file at path (system bytes) and splits it as splitTextLines does.
 // Fails for a missing or unreadable file, a folder, or anything that is not a regular file.
 LoadedText loadTextFile(const std::string& path);
-
-// A file exists for the tool when a regular file (not a folder) of that name can be found and its
-// last-write time, in local time, falls in the years 1980 to 2107.
-bool fileExists(const std::string& path);
-
-// Whether path names an existing folder; an empty text never does.
-bool folderExists(const std::string& path);
 
 }  // namespace quintrel

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/elapsed.h"
+#include "core/elapsed.h"
 
 namespace quintrel {
 namespace {

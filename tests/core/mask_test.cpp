@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/walker.h"
+#include "core/mask.h"
 
 namespace quintrel {
 namespace {

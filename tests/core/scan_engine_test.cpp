@@ -5,9 +5,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp1251.h"
-#include "platform/scan_engine.h"
-#include "platform/text_file.h"
+#include "core/cp1251.h"
+#include "core/mask.h"
+#include "core/scan_engine.h"
+#include "core/text_file.h"
 #include "tests/platform/support/temp_dir.h"
 
 namespace quintrel {
@@ -36,7 +37,8 @@ std::vector<std::string> expectedHits(const std::string& root, const std::vector
     const LoadedText loaded = loadTextFile(path);
     if (loaded.ok && cp1251::findCaseInsensitive(key, joinTextLines(loaded.lines)) != 0) hits.push_back(path);
   };
-  walker.walk(root, MaskSet(masks), callbacks);
+  const MaskSet maskSet(masks);
+  walker.walk(root, [&](std::string_view name) { return maskSet.matches(name); }, callbacks);
   return hits;
 }
 

@@ -1,10 +1,11 @@
+#include "core/mask.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 #include "platform/unicode_case.h"
-#include "platform/walker.h"
 
 namespace quintrel {
 

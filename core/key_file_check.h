@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_matcher.h"
+#include "core/key_matcher.h"
 
 namespace quintrel {
 

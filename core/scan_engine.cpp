@@ -1,4 +1,4 @@
-#include "platform/scan_engine.h"
+#include "core/scan_engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/key_file_check.h"
-#include "platform/key_matcher.h"
+#include "core/key_file_check.h"
+#include "core/key_matcher.h"
+#include "core/mask.h"
 
 namespace quintrel {
 
@@ -169,7 +170,8 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     ~NotRunningAtExit() { running = false; }
   } notRunningAtExit{running_};
   aborted_ = false;
-  const MaskSet masks(settings.masks);
+  const MaskSet maskSet(settings.masks);
+  const NameFilter masks = [&maskSet](std::string_view name) { return maskSet.matches(name); };
   const auto hit = [&](const std::string& path) {
     if (!aborted_ && callbacks.hit) callbacks.hit(path);
   };

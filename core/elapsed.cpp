@@ -1,4 +1,4 @@
-#include "platform/elapsed.h"
+#include "core/elapsed.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "platform/key_matcher.h"
+#include "core/key_matcher.h"
 
 namespace quintrel {
 
