@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/large_text_file.h"
+#include "core/large_text_file.h"
 #include "widgets/text_view.h"
 #include "widgets/word_highlights.h"
 

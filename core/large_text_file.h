@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_block_reader.h"
-#include "platform/line_index.h"
+#include "platform/read_only_file.h"
+#include "core/line_index.h"
 
 namespace quintrel {
 
@@ -75,7 +75,7 @@ class LargeTextFile {
   ReadAt readAt() const;
 
   std::function<void()> onChange_;
-  FileBlockReader reader_;
+  ReadOnlyFile reader_;
   mutable std::mutex mutex_;
   LineIndex index_;                // guarded by mutex_
   std::uint64_t fileBytes_ = 0;    // guarded by mutex_

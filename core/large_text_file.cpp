@@ -1,4 +1,4 @@
-#include "platform/large_text_file.h"
+#include "core/large_text_file.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ bool LargeTextFile::waitUnlessClosing(std::chrono::milliseconds interval) {
 }
 
 LargeTextFile::Step LargeTextFile::indexNextBlock(std::vector<char>& block) {
-  const std::optional<std::uint64_t> size = reader_.size();
+  const std::optional<std::uint64_t> size = reader_.currentSize();
   std::uint64_t indexed;
   {
     const std::lock_guard lock(mutex_);
@@ -55,11 +55,11 @@ LargeTextFile::Step LargeTextFile::indexNextBlock(std::vector<char>& block) {
     indexed = index_.indexedBytes();
   }
   if (!size || *size <= indexed) return Step::AtEnd;
-  const std::optional<std::size_t> got =
-      reader_.readAt(indexed, std::span<char>(block.data(), std::min<std::uint64_t>(block.size(), *size - indexed)));
-  if (!got || *got == 0) return Step::AtEnd;
+  const std::int64_t got =
+      reader_.readAt(indexed, block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), *size - indexed)));
+  if (got <= 0) return Step::AtEnd;
   const std::lock_guard lock(mutex_);
-  index_.add(std::string_view(block.data(), *got));
+  index_.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
   return Step::Indexed;
 }
 
@@ -92,7 +92,11 @@ LargeTextFile::Progress LargeTextFile::progress() const {
 }
 
 ReadAt LargeTextFile::readAt() const {
-  return [this](std::uint64_t offset, std::span<char> buffer) { return reader_.readAt(offset, buffer); };
+  return [this](std::uint64_t offset, std::span<char> buffer) -> std::optional<std::size_t> {
+    const std::int64_t got = reader_.readAt(offset, buffer.data(), buffer.size());
+    if (got < 0) return std::nullopt;
+    return static_cast<std::size_t>(got);
+  };
 }
 
 std::vector<LineText> LargeTextFile::lines(std::uint64_t first, std::uint64_t count, std::size_t maxBytes) const {
@@ -109,7 +113,7 @@ std::vector<LineText> LargeTextFile::lines(std::uint64_t first, std::uint64_t co
 
 std::uint64_t LargeTextFile::offsetOf(const TextPoint& point) const {
   const std::vector<LineText> found = lines(point.line, 1, 0);
-  if (found.empty()) return reader_.size().value_or(0);
+  if (found.empty()) return reader_.currentSize().value_or(0);
   return found.front().offset + std::min(point.column, found.front().length);
 }
 
@@ -117,11 +121,11 @@ bool LargeTextFile::readBytes(std::uint64_t from, std::uint64_t to,
                               const std::function<void(std::string_view)>& sink) const {
   std::vector<char> block(kCopyBlock);
   while (from < to) {
-    const std::optional<std::size_t> got =
-        reader_.readAt(from, std::span<char>(block.data(), std::min<std::uint64_t>(block.size(), to - from)));
-    if (!got || *got == 0) return false;
-    sink(std::string_view(block.data(), *got));
-    from += *got;
+    const std::int64_t got =
+        reader_.readAt(from, block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), to - from)));
+    if (got <= 0) return false;
+    sink(std::string_view(block.data(), static_cast<std::size_t>(got)));
+    from += static_cast<std::uint64_t>(got);
   }
   return true;
 }

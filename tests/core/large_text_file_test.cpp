@@ -1,4 +1,4 @@
-#include "platform/large_text_file.h"
+#include "core/large_text_file.h"
 
 #include "tests/platform/support/temp_dir.h"
 
