@@ -30,6 +30,7 @@
 
 #include "main/window_rules.h"
 #include "core/scan_engine.h"
+#include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
 #include "platform/file_info.h"
@@ -177,6 +178,7 @@ void TfmMain::createControls() {
   setTabOrder(cbPath, PageControl1);
   setTabOrder(btDelReg, lbFiles);
   setTabOrder(lbFiles, RV);
+  setTabOrder(RV, RVLarge);
 }
 
 void TfmMain::createToolPanel() {
@@ -319,6 +321,12 @@ void TfmMain::createWorkArea() {
   RV->setAccessibleName(QStringLiteral("Просмотр файла"));
   RV->setLineWrapMode(QPlainTextEdit::NoWrap);
   viewerFill->addWidget(RV);
+  shownView_ = RV;
+  RVLarge = new quintrel::LargeFileView(dialogs_, Panel3);
+  RVLarge->setObjectName(QStringLiteral("RVLarge"));
+  RVLarge->setAccessibleName(QStringLiteral("Просмотр файла"));
+  RVLarge->hide();
+  viewerFill->addWidget(RVLarge);
 
   Splr->addWidget(Panel4);
   Splr->addWidget(Panel3);
@@ -338,6 +346,10 @@ void TfmMain::createStatusBars() {
   SBnamePanel = new QLabel(SBname);
   SBnamePanel->setObjectName(QStringLiteral("SBnamePanel"));
   SBname->addWidget(SBnamePanel, 1);
+  SBnameNote = new QLabel(SBname);
+  SBnameNote->setObjectName(QStringLiteral("SBnameNote"));
+  SBnameNote->hide();
+  SBname->addPermanentWidget(SBnameNote);
 
   SBStat = new QStatusBar(centralWidget());
   SBStat->setObjectName(QStringLiteral("SBStat"));
@@ -360,6 +372,7 @@ void TfmMain::createPopupMenus() {
   mSelAll = menuItem(ViewerPopup, "mSelAll", QStringLiteral("Выделить всё"));
   mCopy = menuItem(ViewerPopup, "mCopy", QStringLiteral("Копировать"));
   attachPopup(RV, ViewerPopup);
+  attachPopup(RVLarge, ViewerPopup);
 
   FileListPopup = new QMenu(this);
   FileListPopup->setObjectName(QStringLiteral("FileListPopup"));
@@ -419,6 +432,7 @@ void TfmMain::connectHandlers() {
   onTrigger(mValClear, &TfmMain::mValClearClick);
 
   onSelect(lbFiles, &TfmMain::lbFilesClick);
+  connect(RVLarge, &quintrel::LargeFileView::indexChanged, this, [this] { guarded([this] { updateLargeFileNote(); }); });
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
   onTrigger(mCopy, &TfmMain::mCopyClick);
   onTrigger(mOpenFile, &TfmMain::mOpenFileClick);
@@ -487,7 +501,7 @@ void TfmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_F2) btSettingsClick();
   if (key == Qt::Key_F5) btScanClick();
   if (key == Qt::Key_O && ctrl) btOpenDirClick();
-  if (key == Qt::Key_C && focusWidget() == RV && ctrl) mCopyClick();
+  if (key == Qt::Key_C && (focusWidget() == RV || focusWidget() == RVLarge) && ctrl) mCopyClick();
   if (key == Qt::Key_Delete && focusWidget() == lbFiles && ctrl) mDelFileClick();
 }
 

@@ -35,7 +35,9 @@ class QTimer;
 class QWidget;
 
 namespace quintrel {
+class LargeFileView;
 class RichViewer;
+class TextView;
 class ScanEngine;
 }  // namespace quintrel
 
@@ -153,8 +155,11 @@ class TfmMain : public QMainWindow {
   quintrel::FoundFileList* lbFiles = nullptr;
   QWidget* Panel3 = nullptr;
   quintrel::RichViewer* RV = nullptr;
+  // Shows, read-only and read lazily, a found file too large for RV; only one of the two is visible.
+  quintrel::LargeFileView* RVLarge = nullptr;
   QStatusBar* SBname = nullptr;
   QLabel* SBnamePanel = nullptr;  // the one panel of SBname
+  QLabel* SBnameNote = nullptr;   // says why a large file is shown read-only, and how its indexing goes
   QStatusBar* SBStat = nullptr;
   QLabel* SBStatPanels[4] = {};  // state, examined, found, time
   // Pop-up menus
@@ -204,9 +209,13 @@ class TfmMain : public QMainWindow {
   void setExaminedStatus();
   // Moves hits that the walk handed over into lbFiles; refreshes the counters.
   void drainHits();
+  // Shows RVLarge (for a large file) or RV; the view put aside lets its file go.
+  void showInLargeView(bool large);
+  void updateLargeFileNote();
   void finishWalk();
 
   bool centred_ = false;
+  quintrel::TextView* shownView_ = nullptr;  // RV or RVLarge
   // The scan's worker and the hand-over of its hits to the window's thread.
   std::unique_ptr<quintrel::ScanEngine> engine_;
   std::vector<std::string> scanMasks_;  // Windows-1251, taken at the scan's start
