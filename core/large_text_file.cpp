@@ -6,7 +6,7 @@ namespace quintrel {
 
 namespace {
 
-constexpr std::size_t kIndexBlock = 1 << 20;
+constexpr std::size_t kIndexBlock = 256 * 1024;
 constexpr std::size_t kCopyBlock = 1 << 20;
 constexpr std::chrono::milliseconds kNotifyInterval{50};
 

@@ -25,18 +25,30 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 }  // namespace
 
 void LineIndex::add(std::string_view bytes) {
-  scanner_.scan(bytes, [this](std::uint64_t lineStart, std::uint64_t breakOffset, char byte) {
-    longestEnded_ = std::max(longestEnded_, breakOffset - lineStart);
-    if (++breaks_ % spacing_ != 0) return;
+  // Locals inside the scan, written back after it, so that they can stay in registers.
+  std::uint64_t breaks = breaks_;
+  std::uint64_t longest = longestEnded_;
+  std::uint64_t untilCheckpoint = untilCheckpoint_;
+  scanner_.scan(bytes, [&](std::uint64_t lineStart, std::uint64_t breakOffset, char byte) {
+    longest = std::max(longest, breakOffset - lineStart);
+    ++breaks;
+    if (--untilCheckpoint != 0) return;
+    untilCheckpoint = spacing_;
     checkpoints_.push_back(((breakOffset + 1) << 2) | breakKind(byte));
     if (checkpoints_.size() > kMaxCheckpoints) {
       // Keeps every other line start: checkpoint i then starts line i * (2 * spacing_).
       std::size_t kept = 0;
       for (std::size_t i = 0; i < checkpoints_.size(); i += 2) checkpoints_[kept++] = checkpoints_[i];
       checkpoints_.resize(kept);
+      // The index fills at an even number of spacings, so the line start just made is kept and the
+      // next one is a whole new spacing away.
       spacing_ *= 2;
+      untilCheckpoint = spacing_;
     }
   });
+  breaks_ = breaks;
+  longestEnded_ = longest;
+  untilCheckpoint_ = untilCheckpoint;
 }
 
 std::uint64_t LineIndex::longestLine() const {

@@ -6,6 +6,12 @@
 // Lines end at CR LF, LF CR, a lone CR, a lone LF or a form feed, as in the viewer; a line break
 // at the very end is followed by one more, empty, line.
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +32,30 @@ struct LineStart {
   std::uint64_t offset = 0;
   char breakByte = 0;  // 0 for the first line
 };
+
+// One bit for each of the `width` (at most 64) bytes at data: set for a CR, a LF or a form feed.
+inline std::uint64_t lineBreakMask(const char* data, std::size_t width) {
+#if defined(__SSE2__)
+  // A log has a line break every few dozen bytes, and this runs over gigabytes: 64 bytes at once.
+  if (width == 64) {
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+      const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\f')));
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(breaks))) << (16 * part);
+    }
+    return mask;
+  }
+#endif
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const char byte = data[i];
+    if (byte == '\n' || byte == '\r' || byte == '\f') mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
 
 // Finds the line breaks in consecutive blocks of a file.
 class LineBreakScanner {
@@ -76,6 +106,7 @@ class LineIndex {
   std::uint64_t breaks_ = 0;
   std::uint64_t longestEnded_ = 0;
   std::uint64_t spacing_ = kInitialSpacing;  // lines from one checkpoint to the next
+  std::uint64_t untilCheckpoint_ = kInitialSpacing;  // breaks until the next line start kept
   // Checkpoint i starts line i * spacing_: its offset shifted left by two, with its break byte's
   // kind in the low two bits.
   std::vector<std::uint64_t> checkpoints_{0};
@@ -101,43 +132,40 @@ template <typename OnBreak>
 void LineBreakScanner::scan(std::string_view block, OnBreak&& onBreak) {
   const char* const data = block.data();
   const std::size_t size = block.size();
+  // Locals, not members, inside the loop: stores through the byte pointer could change members.
+  const std::uint64_t offset = offset_;
+  std::uint64_t lineStart = lineStart_;
   std::size_t at = 0;
   if (pendingBreak_ != 0 && size > 0) {
     if (isPartner(pendingBreak_, data[0])) {
       at = 1;
-      ++lineStart_;
+      ++lineStart;
     }
     pendingBreak_ = 0;
   }
-  // Next CR, LF and form feed at or after `at`, searched again only once passed (-1: not yet).
-  static constexpr char kBreakBytes[3] = {'\n', '\r', '\f'};
-  std::ptrdiff_t next[3] = {-1, -1, -1};
-  const auto signedSize = static_cast<std::ptrdiff_t>(size);
-  while (at < size) {
-    std::ptrdiff_t found = signedSize;
-    for (int kind = 0; kind < 3; ++kind) {
-      if (next[kind] < static_cast<std::ptrdiff_t>(at) && next[kind] != signedSize) {
-        const void* hit = std::memchr(data + at, kBreakBytes[kind], size - at);
-        next[kind] = hit ? static_cast<const char*>(hit) - data : signedSize;
-      }
-      if (next[kind] < found) found = next[kind];
-    }
-    if (found == signedSize) break;
-    const char byte = data[found];
-    const std::uint64_t breakOffset = offset_ + static_cast<std::uint64_t>(found);
-    onBreak(lineStart_, breakOffset, byte);
-    at = static_cast<std::size_t>(found) + 1;
-    lineStart_ = breakOffset + 1;
-    if (byte == '\r' || byte == '\n') {
-      if (at == size) {
-        pendingBreak_ = byte;
-      } else if (isPartner(byte, data[at])) {
-        ++at;
-        ++lineStart_;
+  // Bytes are looked at 64 at a time; a break's partner, once taken, is skipped when its bit comes.
+  for (std::size_t base = at; base < size; base += 64) {
+    std::uint64_t mask = lineBreakMask(data + base, std::min<std::size_t>(64, size - base));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t found = base + static_cast<std::size_t>(std::countr_zero(mask));
+      if (found < at) continue;
+      const char byte = data[found];
+      const std::uint64_t breakOffset = offset + found;
+      onBreak(lineStart, breakOffset, byte);
+      at = found + 1;
+      lineStart = breakOffset + 1;
+      if (byte == '\r' || byte == '\n') {
+        if (at == size) {
+          pendingBreak_ = byte;
+        } else if (isPartner(byte, data[at])) {
+          ++at;
+          ++lineStart;
+        }
       }
     }
   }
-  offset_ += size;
+  lineStart_ = lineStart;
+  offset_ = offset + size;
 }
 
 }  // namespace quintrel
