@@ -143,12 +143,14 @@ void LineBreakScanner::scan(std::string_view block, OnBreak&& onBreak) {
     }
     pendingBreak_ = 0;
   }
-  // Bytes are looked at 64 at a time; a break's partner, once taken, is skipped when its bit comes.
+  // Bytes are looked at 64 at a time, one bit each; a break's partner goes with the break.
   for (std::size_t base = at; base < size; base += 64) {
     std::uint64_t mask = lineBreakMask(data + base, std::min<std::size_t>(64, size - base));
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t found = base + static_cast<std::size_t>(std::countr_zero(mask));
-      if (found < at) continue;
+    if (at > base) mask &= ~std::uint64_t{0} << (at - base);
+    while (mask != 0) {
+      const int bit = std::countr_zero(mask);
+      mask &= mask - 1;
+      const std::size_t found = base + static_cast<std::size_t>(bit);
       const char byte = data[found];
       const std::uint64_t breakOffset = offset + found;
       onBreak(lineStart, breakOffset, byte);
@@ -160,6 +162,7 @@ void LineBreakScanner::scan(std::string_view block, OnBreak&& onBreak) {
         } else if (isPartner(byte, data[at])) {
           ++at;
           ++lineStart;
+          mask &= mask - 1;  // the partner's bit, unless it lies in the next 64 bytes
         }
       }
     }
