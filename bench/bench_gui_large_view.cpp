@@ -20,25 +20,14 @@
 #include <string>
 #include <thread>
 
+#include "bench/window_seams.h"
 #include "main/fmMain.h"
-#include "widgets/dialogs.h"
 #include "widgets/large_file_view.h"
-#include "widgets/shell_services.h"
 
 namespace {
 
-class SilentDialogs : public quintrel::Dialogs {
- public:
-  void message(QWidget*, const QString&, const QString&, Icon) override {}
-  bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
-  std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
-};
-
-class NoShell : public quintrel::ShellServices {
- public:
-  void open(const std::string&) override {}
-};
+using quintrel::bench::NoShell;
+using quintrel::bench::SilentDialogs;
 
 // A log of about `megabytes` in `lines` lines, `occurrences` of which hold "error" as a word; many
 // others hold "errors" or "myerror", which are not highlighted.
