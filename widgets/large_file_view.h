@@ -24,8 +24,9 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   Q_OBJECT
  public:
   // Files larger than this are shown here rather than in the editable viewer, whose load time and
-  // memory grow with the file (about 7 MB of memory per MB of text).
-  static constexpr std::uint64_t kMinFileBytes = std::uint64_t{16} << 20;
+  // memory grow with the file: for a log of short lines about 0.15 s and 6.5 MB per MB of text, so
+  // 1.3 s and 90 MB at this size, and already over 2 s and 140 MB at twice this size.
+  static constexpr std::uint64_t kMinFileBytes = std::uint64_t{8} << 20;
   // Copying more than this asks first.
   static constexpr std::uint64_t kCopyQuestionBytes = std::uint64_t{64} << 20;
   // The view draws at most this many characters of a line; copying takes lines whole.
