@@ -445,6 +445,8 @@ void TfmMain::connectHandlers() {
 }
 
 void TfmMain::FormCreate() {
+  // Folders dragged from the file manager may be dropped on the window.
+  setAcceptDrops(true);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
   PanSettings->hide();
   {
@@ -462,6 +464,7 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::FormDestroy() {
+  setAcceptDrops(false);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
@@ -475,6 +478,9 @@ void TfmMain::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   btOpenDir->setFocus();
+  // The command-line folder is scanned once the window is up. Not at its activation: a window
+  // manager may leave a newly started window inactive, and without one nothing activates it.
+  QTimer::singleShot(0, this, [this] { guarded([this] { FormActivate(); }); });
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -483,6 +489,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     btSettings->move(right - kSettingsRightGap - btSettings->width(), 6);
     btInfo->move(right - kInfoRightGap - btInfo->width(), 6);
     btExit->move(right - kExitRightGap - btExit->width(), 6);
+  } else if (watched->isWidgetType() && dragDropFilter(static_cast<QWidget*>(watched), event)) {
+    return true;
   } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     // The key reaches the focused control first; seen from there only, not again as it
     // propagates to the parents.
@@ -564,18 +572,6 @@ void TfmMain::AddRecentPath(const QString& path) {
   QStringList recent = recentPaths();
   quintrel::addRecentPath(recent, path, isFolder);
   if (recent != recentPaths()) setRecentPaths(recent);
-}
-
-void TfmMain::btOpenDirClick() {
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this);
-  if (!chosen) return;
-  {
-    const QSignalBlocker quiet(cbPath);
-    cbPath->setEditText(*chosen);
-  }
-  cbPath->setToolTip(*chosen);
-  ScanDir = *chosen;
-  AddRecentPath(ScanDir);
 }
 
 void TfmMain::guarded(const std::function<void()>& handler) {

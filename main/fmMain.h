@@ -1,6 +1,8 @@
 #pragma once
 // The tool's one main window. Its handlers are split by subsystem over the fmMain_*.cpp files.
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -68,8 +70,17 @@ class TfmMain : public QMainWindow {
   void guarded(const std::function<void()>& handler);
   void showErrorReport(const QString& text);
 
-  // Outside folders
+  // Outside folders (fmMain_outside.cpp)
   void btOpenDirClick();
+  // Runs once, as the window first shows: the folder named on the command line is scanned.
+  void FormActivate();
+  // A drop of text/uri-list data: its first local item, when it is a folder, is scanned.
+  void WMDropFiles(const QByteArray& uriList);
+  // The program's arguments after its own name (system bytes), and the folder it was started
+  // from, against which a relative folder argument is taken.
+  void setCommandLine(QByteArrayList arguments, QByteArray startDir);
+  // ScanDir as the system's bytes.
+  std::string scanDirPath() const;
 
   // Scan (fmMain_scan.cpp)
   void btScanClick();
@@ -207,6 +218,11 @@ class TfmMain : public QMainWindow {
   void setFoundStatus();
   void setTimeStatus(std::uint32_t ms);
   void setExaminedStatus();
+  // Puts a folder given from outside (system bytes) into the folder box, its hint and ScanDir.
+  void takeOutsideFolder(const QByteArray& path);
+  // Takes the drag-and-drop events of local items over the window, except over the viewer; true
+  // when the event was taken.
+  bool dragDropFilter(QWidget* target, QEvent* event);
   // Moves hits that the walk handed over into lbFiles; refreshes the counters.
   void drainHits();
   // Shows RVLarge (for a large file) or RV; the view put aside lets its file go.
@@ -216,6 +232,10 @@ class TfmMain : public QMainWindow {
 
   bool centred_ = false;
   quintrel::TextView* shownView_ = nullptr;  // RV or RVLarge
+  QByteArrayList commandLine_;
+  QByteArray startDir_;
+  // The exact bytes of the last folder given from outside, used while ScanDir still shows them.
+  QByteArray outsideFolder_;
   // The scan's worker and the hand-over of its hits to the window's thread.
   std::unique_ptr<quintrel::ScanEngine> engine_;
   std::vector<std::string> scanMasks_;  // Windows-1251, taken at the scan's start

@@ -9,6 +9,7 @@
 
 #include "main/fmMain.h"
 #include "widgets/large_file_view.h"
+#include "main/window_rules.h"
 #include "widgets/rich_viewer.h"
 #include "platform/file_info.h"
 
@@ -109,8 +110,8 @@ void TfmMain::HighlightValues() {
 void TfmMain::GoToFirstParagraph() { shownView_->moveCaretToStart(); }
 
 void TfmMain::ShowReadMe() {
-  const std::string path = AppDir + "/ReadMe.txt";
-  if (!quintrel::fileExists(path)) return;
+  const std::string path = quintrel::readMePath(AppDir);
+  if (path.empty()) return;
   quintrel::TextView& view = *RV;
   ViewerUpdate update(view);
   view.loadTextFile(path);

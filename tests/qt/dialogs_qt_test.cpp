@@ -76,5 +76,37 @@ TEST(QtDialogs, OpenFileTakesAnyNameAndOpensWithTheLastOne) {
   EXPECT_EQ(offered, QStringList{missing});
 }
 
+TEST(QtDialogs, ChooseFolderShowsFoldersAndOpensOnTheOneConfirmedLast) {
+  test::TempDir dir;
+  const QString first = QString::fromStdString(dir.mkdir("first"));
+  const QString second = QString::fromStdString(dir.mkdir("second"));
+  QtDialogs dialogs;
+  const auto confirm = [&](const QString& folder) {
+    whenOpen<QFileDialog>([folder](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+      dialog->setDirectory(folder);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    return dialogs.chooseFolder(nullptr);
+  };
+  EXPECT_EQ(confirm(first), std::optional<QString>(first));
+
+  QString openedOn;
+  whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    openedOn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  EXPECT_EQ(dialogs.chooseFolder(nullptr), std::nullopt);
+  EXPECT_EQ(openedOn, first);
+
+  EXPECT_EQ(confirm(second), std::optional<QString>(second));
+  whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    openedOn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  dialogs.chooseFolder(nullptr);
+  EXPECT_EQ(openedOn, second);
+}
+
 }  // namespace
 }  // namespace quintrel

@@ -272,17 +272,4 @@ TEST_F(WindowTest, TwelveFoldersReadFromSettingsStayTwelveAfterOneAddition) {
   EXPECT_EQ(window.recentPaths(), expected);
 }
 
-TEST_F(WindowTest, BrowseDialogSetsTheBoxAndAddsTheFolderWithoutItsSeparator) {
-  const QString chosen = folder("chosen") + u'/';
-  dialogs.folderAnswers = {std::nullopt, chosen};
-  window.btOpenDir->click();  // cancelled
-  EXPECT_TRUE(window.ScanDir.isEmpty());
-  EXPECT_TRUE(window.recentPaths().isEmpty());
-  window.btOpenDir->click();
-  EXPECT_EQ(window.cbPath->currentText(), chosen);
-  EXPECT_EQ(window.cbPath->toolTip(), chosen);
-  EXPECT_EQ(window.ScanDir, chosen);
-  EXPECT_EQ(window.recentPaths(), QStringList{chosen.chopped(1)});
-}
-
 }  // namespace
