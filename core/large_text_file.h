@@ -27,8 +27,6 @@ struct TextPoint {
   friend auto operator<=>(const TextPoint&, const TextPoint&) = default;
 };
 
-class BlockReadAhead;
-
 class LargeTextFile {
  public:
   struct Progress {
@@ -69,10 +67,8 @@ class LargeTextFile {
 
  private:
   enum class Step { Indexed, AtEnd };
-  // Indexes the next block of the file, or starts again when the file has been cut short. With
-  // readAhead, the block is taken from it when it has read that one, and the block after it is
-  // asked of it, to be read while this one is indexed.
-  Step indexNextBlock(std::vector<char>& block, BlockReadAhead* readAhead);
+  // Indexes the next block of the file, or starts again when the file has been cut short.
+  Step indexNextBlock(std::vector<char>& block);
   void indexInBackground();
   // Waits up to the interval or until close; false when closing.
   bool waitUnlessClosing(std::chrono::milliseconds interval);

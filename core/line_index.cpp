@@ -77,12 +77,14 @@ std::vector<LineText> readLines(const LineStart& from, std::uint64_t first, std:
     // A break's partner may open the next block, moving the line's start by one before any of it.
     text.offset = lineStart;
     const std::uint64_t from = std::max(lineStart, blockStart);
-    text.length = upTo - lineStart;
     const std::uint64_t room = maxBytes - text.bytes.size();
     const std::uint64_t length = std::min(upTo - from, room);
     text.bytes.append(block.data() + (from - blockStart), static_cast<std::size_t>(length));
   };
   while (line < end) {
+    // The last line asked for need not be read on once it fills its limit: a file may be one line
+    // of gigabytes.
+    if (lines.size() == count && lines.back().bytes.size() >= maxBytes) break;
     const std::uint64_t blockStart = scanner.offset();
     const std::optional<std::size_t> got = read(blockStart, std::span<char>(block));
     if (!got) break;

@@ -38,15 +38,14 @@ inline std::uint64_t lineBreakMask(const char* data, std::size_t width) {
 #if defined(__SSE2__)
   // A log has a line break every few dozen bytes, and this runs over gigabytes: 64 bytes at once.
   if (width == 64) {
-    std::uint64_t mask = 0;
-    for (int part = 0; part < 4; ++part) {
+    const auto sixteen = [data](int part) -> std::uint64_t {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
       const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
                                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\f')));
-      mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(breaks))) << (16 * part);
-    }
-    return mask;
+      return static_cast<std::uint16_t>(_mm_movemask_epi8(breaks));
+    };
+    return sixteen(0) | sixteen(1) << 16 | sixteen(2) << 32 | sixteen(3) << 48;
   }
 #endif
   std::uint64_t mask = 0;
@@ -118,8 +117,7 @@ using ReadAt = std::function<std::optional<std::size_t>(std::uint64_t offset, st
 
 struct LineText {
   std::uint64_t offset = 0;  // of the line's first byte
-  std::uint64_t length = 0;  // the line's bytes, without its break
-  std::string bytes;         // its first bytes, at most the limit asked for
+  std::string bytes;         // its bytes without its break, at most the limit asked for
 };
 
 // The lines first .. first + count - 1, read from a line start at or before first; fewer when the

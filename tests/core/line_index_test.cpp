@@ -59,22 +59,33 @@ TEST(LineIndex, SplitsAtEveryKindOfLineEndWhereverTheBlocksEnd) {
         const std::vector<LineText> one = readLines(index.checkpointAtOrBefore(line), line, 1, 100, readFrom(c.content, block));
         ASSERT_EQ(one.size(), 1u);
         EXPECT_EQ(one[0].bytes, c.lines[line]);
-        EXPECT_EQ(one[0].length, c.lines[line].size());
-        EXPECT_EQ(c.content.substr(one[0].offset, one[0].length), c.lines[line]);
+        EXPECT_EQ(c.content.substr(one[0].offset, c.lines[line].size()), c.lines[line]);
       }
     }
   }
 }
 
-TEST(LineIndex, CutsLongLinesButKnowsTheirLengthAndLongest) {
-  const std::string content = "short\n" + std::string(5000, 'x') + "\r\nend";
+TEST(LineIndex, CutsLongLinesAndReadsALastLongLineNoFurtherThanItsCut) {
+  const std::string content = "short\n" + std::string(50000, 'x') + "\r\nend";
   const LineIndex index = indexOf(content, 4096);
-  const std::vector<LineText> lines = readLines(index.checkpointAtOrBefore(0), 0, 3, 10, readFrom(content, 4096));
+  EXPECT_EQ(index.longestLine(), 50000u);
+  std::size_t bytesRead = 0;
+  const ReadAt counting = [&](std::uint64_t offset, std::span<char> buffer) {
+    const std::optional<std::size_t> got = readFrom(content, 100)(offset, buffer);
+    bytesRead += got.value_or(0);
+    return got;
+  };
+  const std::vector<LineText> lines = readLines(index.checkpointAtOrBefore(0), 0, 3, 10, counting);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].bytes, std::string(10, 'x'));
-  EXPECT_EQ(lines[1].length, 5000u);
   EXPECT_EQ(lines[2].offset, content.size() - 3);
-  EXPECT_EQ(index.longestLine(), 5000u);
+  EXPECT_EQ(lines[2].bytes, "end");
+
+  bytesRead = 0;
+  const std::vector<LineText> last = readLines(index.checkpointAtOrBefore(1), 1, 1, 10, counting);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].bytes, std::string(10, 'x'));
+  EXPECT_LT(bytesRead, 1000u);
 }
 
 TEST(LineIndex, StaysSparseOnManyLinesAndStillFindsEveryLine) {
