@@ -348,6 +348,7 @@ void TfmMain::createStatusBars() {
   SBname->addWidget(SBnamePanel, 1);
   SBnameNote = new QLabel(SBname);
   SBnameNote->setObjectName(QStringLiteral("SBnameNote"));
+  SBnameNote->setTextFormat(Qt::PlainText);
   SBnameNote->hide();
   SBname->addPermanentWidget(SBnameNote);
 
