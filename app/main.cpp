@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -6,6 +7,7 @@
 #include <system_error>
 
 #include "main/fmMain.h"
+#include "platform/data_folder.h"
 #include "widgets/dialogs_qt.h"
 #include "widgets/shell_services_desktop.h"
 
@@ -27,7 +29,10 @@ int main(int argc, char** argv) {
   quintrel::DesktopShellServices shell;
   int exitCode = 0;
   {
-    TfmMain fmMain(dialogs, shell);
+    // Profiles and settings beside the executable, or in the user's configuration folder when the
+    // tool cannot write there.
+    const std::string appDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    TfmMain fmMain(dialogs, shell, quintrel::toolDataFolder(appDir));
     // The arguments as the system's bytes, so that a folder name that is not valid UTF-8 stays
     // whole.
     QByteArrayList arguments;

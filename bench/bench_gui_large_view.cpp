@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <chrono>
 #include <cstdio>
@@ -68,7 +69,8 @@ long peakRssMegabytes() {
 int show(const std::string& path) {
   SilentDialogs dialogs;
   NoShell shell;
-  TfmMain window(dialogs, shell);
+  QTemporaryDir appData;
+  TfmMain window(dialogs, shell, QFile::encodeName(appData.path()).toStdString());
   window.resize(1000, 700);
   window.show();
   window.lbValues->clear();

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +24,9 @@ int main(int argc, char** argv) {
   }
   SilentDialogs dialogs;
   NoShell shell;
-  TfmMain window(dialogs, shell);
+  // Profiles and settings of their own, so that the run neither reads nor leaves any.
+  QTemporaryDir appData;
+  TfmMain window(dialogs, shell, QFile::encodeName(appData.path()).toStdString());
   window.show();
   window.lbExtensions->clear();
   window.lbValues->clear();

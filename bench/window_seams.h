@@ -20,6 +20,9 @@ class SilentDialogs : public Dialogs {
   bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
   std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
+  std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
 };
 
 class NoShell : public ShellServices {

@@ -27,13 +27,14 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
 
 #include "main/window_rules.h"
 #include "core/scan_engine.h"
 #include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
-#include "platform/file_info.h"
 
 namespace {
 
@@ -115,16 +116,18 @@ void attachPopup(QWidget* widget, QMenu* menu) {
                    [widget, menu](const QPoint& at) { menu->popup(widget->mapToGlobal(at)); });
 }
 
-bool isFolder(const QString& path) { return quintrel::folderExists(QFile::encodeName(path).toStdString()); }
-
 }  // namespace
 
 // The button pictures live in the window library's resources, which a static library must
 // register itself.
 static void registerIcons() { Q_INIT_RESOURCE(icons); }
 
-TfmMain::TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), shell_(shell), engine_(std::make_unique<quintrel::ScanEngine>()) {
+TfmMain::TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, std::string dataDir, QWidget* parent)
+    : QMainWindow(parent),
+      DataDir(std::move(dataDir)),
+      dialogs_(dialogs),
+      shell_(shell),
+      engine_(std::make_unique<quintrel::ScanEngine>()) {
   registerIcons();
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(kWindowTitle);
@@ -333,8 +336,12 @@ void TfmMain::createWorkArea() {
   // The file pane keeps its width when the window is resized; the viewer takes the rest.
   Splr->setStretchFactor(0, 0);
   Splr->setStretchFactor(1, 1);
-  Splr->setSizes({kFilePanelWidth, kMinWidth - kFilePanelWidth - kSplitterWidth});
+  setFilePanelWidth(kFilePanelWidth);
   Splr->handle(1)->setAccessibleName(QStringLiteral("Разделитель"));
+}
+
+void TfmMain::setFilePanelWidth(int width) {
+  Splr->setSizes({width, std::max(0, this->width() - width - kSplitterWidth)});
 }
 
 void TfmMain::createStatusBars() {
@@ -432,6 +439,8 @@ void TfmMain::connectHandlers() {
   onTrigger(mValLoadTXT, &TfmMain::mValLoadTXTClick);
   onTrigger(mValClear, &TfmMain::mValClearClick);
 
+  connectProfileHandlers();
+
   onSelect(lbFiles, &TfmMain::lbFilesClick);
   connect(RVLarge, &quintrel::LargeFileView::indexChanged, this, [this] { guarded([this] { updateLargeFileNote(); }); });
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
@@ -439,6 +448,9 @@ void TfmMain::connectHandlers() {
   onTrigger(mOpenFile, &TfmMain::mOpenFileClick);
   onTrigger(mOpenDir, &TfmMain::mOpenDirClick);
   onTrigger(mDelFile, &TfmMain::mDelFileClick);
+
+  onClick(btAddReg, &TfmMain::btAddRegClick);
+  onClick(btDelReg, &TfmMain::btDelRegClick);
 
   refreshTimer_ = new QTimer(this);
   refreshTimer_->setInterval(33);
@@ -449,6 +461,11 @@ void TfmMain::FormCreate() {
   // Folders dragged from the file manager may be dropped on the window.
   setAcceptDrops(true);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  // A folder that cannot be created is reported by the next step, which needs it.
+  std::error_code created;
+  std::filesystem::create_directories(ProfilesDir(), created);
+  openProfilesFolder(created);
+  ReadSettings();
   PanSettings->hide();
   {
     // Selecting the first items runs no click handler, so the edit boxes stay as they are.
@@ -467,6 +484,10 @@ void TfmMain::FormCreate() {
 void TfmMain::FormDestroy() {
   setAcceptDrops(false);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  // The settings are written beside the profiles; their folder is made again if it has gone.
+  std::error_code ignored;
+  std::filesystem::create_directories(ProfilesDir(), ignored);
+  WriteSettings();
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -571,7 +592,7 @@ void TfmMain::setRecentPaths(const QStringList& paths) {
 
 void TfmMain::AddRecentPath(const QString& path) {
   QStringList recent = recentPaths();
-  quintrel::addRecentPath(recent, path, isFolder);
+  quintrel::addRecentPath(recent, path, quintrel::isExistingFolder);
   if (recent != recentPaths()) setRecentPaths(recent);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -47,8 +48,10 @@ class TfmMain : public QMainWindow {
   Q_OBJECT
  public:
   // dialogs and shell: the seams for every modal box, dialog and desktop service; the window owns
-  // neither.
-  TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, QWidget* parent = nullptr);
+  // neither. dataDir: the folder of "Profiles" and "Settings.ini" (system bytes; see
+  // quintrel::toolDataFolder), created as needed.
+  TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, std::string dataDir,
+          QWidget* parent = nullptr);
   ~TfmMain() override;
 
   // Window (fmMain.cpp)
@@ -105,6 +108,14 @@ class TfmMain : public QMainWindow {
   void mOpenDirClick();
   void mDelFileClick();
 
+  // File-manager menu entry (fmMain_shell_menu.cpp)
+  void btAddRegClick();
+  void btDelRegClick();
+  // Adds or renews the entry that starts the tool in AppDir on a folder; a failure reaches the
+  // general error report.
+  void AddShellMenu();
+  void DeleteShellMenu();
+
   // List editors (fmMain_list_editors.cpp)
   void lbExtensionsClick();
   void lbValuesClick();
@@ -120,6 +131,29 @@ class TfmMain : public QMainWindow {
   void mValClearClick();
   // Replaces the list's items by the lines of a text file the user chooses.
   void LoadListFromTxt(QListWidget* list);
+
+  // Profiles (fmMain_profiles.cpp)
+  // Reads the profile file into the editor; false, with the editor emptied, when no file exists
+  // at path.
+  bool LoadProfile(const std::string& path);
+  // Writes the editor into the profile file at path and refreshes the profile list; false when
+  // the file could not be written (it is then unchanged).
+  bool SaveProfile(const std::string& path);
+  void ClearProfileEditor();
+  void chbKeyWordsClick();
+  void ProfListDblClick();
+  void btSaveProfClick();
+  void btDelProfClick();
+  // The folder of the profile files, and the path of the selected one (empty when none is).
+  std::string ProfilesDir() const;
+  std::string selectedProfilePath() const;
+  // Reads the profile list from its folder again; nothing is selected afterwards.
+  void refreshProfList();
+
+  // Settings file (fmMain_settings.cpp)
+  std::string SettingsFile() const;
+  void ReadSettings();
+  void WriteSettings();
 
   // Controls, named as in the window's layout; each also carries its name as objectName.
   // Tool panel
@@ -190,7 +224,10 @@ class TfmMain : public QMainWindow {
 
   // Window state
   QString ScanDir;
-  std::string AppDir;  // system bytes
+  std::string AppDir;   // the executable's folder, system bytes
+  std::string DataDir;  // the folder of "Profiles" and "Settings.ini", system bytes
+  // The profile last loaded (system bytes); empty when none was.
+  std::string CurrProfileFile;
 
   // The scan's state that other subsystems read.
   bool IsScanning = false;
@@ -213,6 +250,12 @@ class TfmMain : public QMainWindow {
   void createStatusBars();
   void createPopupMenus();
   void connectHandlers();
+  void connectProfileHandlers();
+  // Makes the profile folder the list's folder and the working folder; throws when it is missing.
+  void openProfilesFolder(const std::error_code& creationError);
+  // Selects the profile list's item with this file name, letter case ignored, or none.
+  void selectProfile(const QString& fileName);
+  void setFilePanelWidth(int width);
   // One text of SBStat's panels 0..3.
   void setStatus(int panel, const QString& text);
   void setFoundStatus();

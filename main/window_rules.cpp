@@ -1,5 +1,7 @@
 #include "main/window_rules.h"
 
+#include <QFile>
+
 #include "platform/file_info.h"
 
 namespace quintrel {
@@ -8,6 +10,8 @@ QString withFullStop(const QString& text) {
   if (!text.isEmpty() && text.back().unicode() > u'.') return text + u'.';
   return text;
 }
+
+bool isExistingFolder(const QString& path) { return folderExists(QFile::encodeName(path).toStdString()); }
 
 void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder) {
   for (qsizetype i = recent.size() - 1; i >= 0; --i) {

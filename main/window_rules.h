@@ -23,6 +23,9 @@ Path withoutTrailingSeparator(Path path) {
 
 using FolderTest = std::function<bool(const QString& path)>;
 
+// Whether the path names an existing folder (the path's bytes as the system names them).
+bool isExistingFolder(const QString& path);
+
 // Removes, from the last entry to the first, every entry that is not an existing folder.
 void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder);
 

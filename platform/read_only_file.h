@@ -33,6 +33,9 @@ class ReadOnlyFile {
   std::optional<std::uint64_t> currentSize() const;
   // The system's reason for the last failure, for example "No such file or directory".
   const std::string& error() const { return error_; }
+  // Whether the last open failed because nothing exists at the path (or a folder on it is
+  // missing).
+  bool missing() const { return missing_; }
 
   bool isOpen() const { return handle_ >= 0; }
   void close();
@@ -42,6 +45,7 @@ class ReadOnlyFile {
   std::intptr_t handle_ = -1;  // the system's handle of the open file
   std::uint64_t size_ = 0;
   std::string error_;
+  bool missing_ = false;
 };
 
 }  // namespace quintrel

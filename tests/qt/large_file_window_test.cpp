@@ -71,7 +71,8 @@ class LargeFileWindowTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 TEST_F(LargeFileWindowTest, LargeFileIsShownReadOnlyFromItsTopWithHighlights) {

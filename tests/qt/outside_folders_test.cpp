@@ -85,7 +85,8 @@ class OutsideFoldersTest : public ::testing::Test {
  protected:
   // A fresh window with masks "*.log" and the key filter off, so every .log file is a hit.
   std::unique_ptr<TfmMain> newWindow() {
-    auto window = std::make_unique<TfmMain>(dialogs, shell);
+    // Each window keeps its settings and profiles apart, so that none reads what another left.
+    auto window = std::make_unique<TfmMain>(dialogs, shell, appData / ("window" + std::to_string(windows++)));
     window->lbExtensions->addItem(QStringLiteral("*.log"));
     window->chbKeyWords->setChecked(false);
     return window;
@@ -126,6 +127,8 @@ class OutsideFoldersTest : public ::testing::Test {
   }
 
   quintrel::test::TempDir temp;
+  quintrel::test::TempDir appData;
+  int windows = 0;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
 };

@@ -68,7 +68,8 @@ class ViewerTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 TEST_F(ViewerTest, ShowsTheFileHighlightedFromItsTopLeft) {

@@ -44,7 +44,8 @@ class WindowTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 TEST(WindowRules, FullStopIsAppendedAfterCharactersAboveTheFullStop) {
