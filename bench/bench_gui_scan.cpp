@@ -9,31 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/window_seams.h"
 #include "main/fmMain.h"
-#include "widgets/dialogs.h"
-#include "widgets/shell_services.h"
 
-namespace {
-
-class SilentDialogs : public quintrel::Dialogs {
- public:
-  void message(QWidget*, const QString& text, const QString&, Icon) override {
-    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-  }
-  bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
-  std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
-  std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-};
-
-class NoShell : public quintrel::ShellServices {
- public:
-  void open(const std::string&) override {}
-};
-
-}  // namespace
+using quintrel::bench::NoShell;
+using quintrel::bench::SilentDialogs;
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -34,6 +34,7 @@
 
 #include "main/window_rules.h"
 #include "core/scan_engine.h"
+#include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
 
@@ -191,6 +192,7 @@ void TfmMain::createControls() {
   setTabOrder(cbPath, PageControl1);
   setTabOrder(btDelReg, lbFiles);
   setTabOrder(lbFiles, RV);
+  setTabOrder(RV, RVLarge);
 }
 
 void TfmMain::createToolPanel() {
@@ -333,6 +335,12 @@ void TfmMain::createWorkArea() {
   RV->setAccessibleName(QStringLiteral("Просмотр файла"));
   RV->setLineWrapMode(QPlainTextEdit::NoWrap);
   viewerFill->addWidget(RV);
+  shownView_ = RV;
+  RVLarge = new quintrel::LargeFileView(dialogs_, Panel3);
+  RVLarge->setObjectName(QStringLiteral("RVLarge"));
+  RVLarge->setAccessibleName(QStringLiteral("Просмотр файла"));
+  RVLarge->hide();
+  viewerFill->addWidget(RVLarge);
 
   Splr->addWidget(Panel4);
   Splr->addWidget(Panel3);
@@ -355,6 +363,9 @@ void TfmMain::createStatusBars() {
   SBname->setAccessibleName(QStringLiteral("Просматриваемый файл"));
   SBnamePanel = plainLabel(SBname, QStringLiteral("SBnamePanel"));
   SBname->addWidget(SBnamePanel, 1);
+  SBnameNote = plainLabel(SBname, QStringLiteral("SBnameNote"));
+  SBnameNote->hide();
+  SBname->addPermanentWidget(SBnameNote);
 
   SBStat = new QStatusBar(centralWidget());
   SBStat->setObjectName(QStringLiteral("SBStat"));
@@ -376,6 +387,7 @@ void TfmMain::createPopupMenus() {
   mSelAll = menuItem(ViewerPopup, "mSelAll", QStringLiteral("Выделить всё"));
   mCopy = menuItem(ViewerPopup, "mCopy", QStringLiteral("Копировать"));
   attachPopup(RV, ViewerPopup);
+  attachPopup(RVLarge, ViewerPopup);
 
   FileListPopup = new QMenu(this);
   FileListPopup->setObjectName(QStringLiteral("FileListPopup"));
@@ -438,6 +450,7 @@ void TfmMain::connectHandlers() {
 
   // Every click shows the file, also the one already shown: it may have grown or come back.
   connect(lbFiles, &quintrel::SingleSelectionList::itemPicked, this, [this] { guarded([this] { lbFilesClick(); }); });
+  connect(RVLarge, &quintrel::LargeFileView::indexChanged, this, [this] { guarded([this] { updateLargeFileNote(); }); });
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
   onTrigger(mCopy, &TfmMain::mCopyClick);
   onTrigger(mOpenFile, &TfmMain::mOpenFileClick);
@@ -532,7 +545,7 @@ void TfmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_F2) btSettingsClick();
   if (key == Qt::Key_F5) btScanClick();
   if (key == Qt::Key_O && ctrl) btOpenDirClick();
-  if (key == Qt::Key_C && focusWidget() == RV && ctrl) mCopyClick();
+  if (key == Qt::Key_C && (focusWidget() == RV || focusWidget() == RVLarge) && ctrl) mCopyClick();
   if (key == Qt::Key_Delete && focusWidget() == lbFiles && ctrl) mDelFileClick();
 }
 

@@ -38,7 +38,9 @@ class QTimer;
 class QWidget;
 
 namespace quintrel {
+class LargeFileView;
 class RichViewer;
+class TextView;
 class ScanEngine;
 }  // namespace quintrel
 
@@ -198,8 +200,11 @@ class TfmMain : public QMainWindow {
   quintrel::FoundFileList* lbFiles = nullptr;
   QWidget* Panel3 = nullptr;
   quintrel::RichViewer* RV = nullptr;
+  // Shows, read-only and read lazily, a found file too large for RV; only one of the two is visible.
+  quintrel::LargeFileView* RVLarge = nullptr;
   QStatusBar* SBname = nullptr;
   QLabel* SBnamePanel = nullptr;  // the one panel of SBname
+  QLabel* SBnameNote = nullptr;   // says why a large file is shown read-only, and how its indexing goes
   QStatusBar* SBStat = nullptr;
   QLabel* SBStatPanels[4] = {};  // state, examined, found, time
   // Pop-up menus
@@ -263,9 +268,13 @@ class TfmMain : public QMainWindow {
   bool dragDropFilter(QWidget* target, QEvent* event);
   // Moves hits that the walk handed over into lbFiles; refreshes the counters.
   void drainHits();
+  // Shows RVLarge (for a large file) or RV; the view put aside lets its file go.
+  void showInLargeView(bool large);
+  void updateLargeFileNote();
   void finishWalk();
 
   bool centred_ = false;
+  quintrel::TextView* shownView_ = nullptr;  // RV or RVLarge
   QByteArrayList commandLine_;
   QByteArray startDir_;
   // The exact bytes of the last folder given from outside, used while ScanDir still shows them.

@@ -13,6 +13,7 @@
 #include "main/outside_rules.h"
 #include "main/window_rules.h"
 #include "platform/file_info.h"
+#include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
 
 namespace {
@@ -73,8 +74,10 @@ void TfmMain::WMDropFiles(const QByteArray& uriList) {
 bool TfmMain::dragDropFilter(QWidget* target, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
-  // The viewer takes dragged links and refuses everything else itself.
-  if (!acceptDrops() || target->window() != this || target == RV || RV->isAncestorOf(target)) return false;
+  // The viewers decide for themselves: the editable one takes dragged links, and both refuse
+  // everything else.
+  const auto inside = [target](QWidget* viewer) { return target == viewer || viewer->isAncestorOf(target); };
+  if (!acceptDrops() || target->window() != this || inside(RV) || inside(RVLarge)) return false;
   auto* drag = static_cast<QDropEvent*>(event);
   const QMimeData* data = drag->mimeData();
   // Anything but local items (text dragged into an edit box) goes on to the control.

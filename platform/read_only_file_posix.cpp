@@ -73,4 +73,18 @@ std::int64_t ReadOnlyFile::read(char* data, std::size_t capacity) {
   }
 }
 
+std::int64_t ReadOnlyFile::readAt(std::uint64_t offset, char* data, std::size_t capacity) const {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle_), data, capacity, static_cast<off_t>(offset));
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+std::optional<std::uint64_t> ReadOnlyFile::currentSize() const {
+  struct stat info {};
+  if (handle_ < 0 || ::fstat(static_cast<int>(handle_), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 }  // namespace quintrel

@@ -18,21 +18,13 @@
 #include <new>
 #include <utility>
 
+#include "widgets/viewer_style.h"
 #include "widgets/viewer_text.h"
 #include "widgets/word_highlights.h"
 
 namespace quintrel {
 
 namespace {
-
-QFont viewerFont(int pointSize, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(pointSize);
-  font.setBold(bold);
-  return font;
-}
 
 bool isLinkDrop(const QMimeData* source) {
   const QList<QUrl> urls = source->urls();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "main/fmMain.h"
+#include "widgets/large_file_view.h"
 #include "main/outside_rules.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
@@ -234,7 +235,8 @@ TEST_F(OutsideFoldersTest, DroppedFolderIsScannedWhereverItLandsButOnTheViewer) 
 
   window->ScanDir.clear();
   window->cbPath->setEditText(QString());
-  EXPECT_FALSE(dragAndDrop(window->RV->viewport(), fileUrl(temp / "logs")));
+  for (QWidget* viewer : {window->RV->viewport(), window->RVLarge->viewport()})
+    EXPECT_FALSE(dragAndDrop(viewer, fileUrl(temp / "logs"))) << viewer->parent()->objectName().toStdString();
   settle(*window);
   EXPECT_TRUE(window->ScanDir.isEmpty());
   EXPECT_TRUE(window->cbPath->currentText().isEmpty());

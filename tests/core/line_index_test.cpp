@@ -1,0 +1,145 @@
+#include "core/line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quintrel {
+namespace {
+
+// Reads an in-memory file, at most `most` bytes a call, as a file read in short pieces would.
+ReadAt readFrom(const std::string& content, std::size_t most) {
+  return [&content, most](std::uint64_t offset, std::span<char> buffer) -> std::optional<std::size_t> {
+    if (offset >= content.size()) return 0;
+    const std::size_t length = std::min({buffer.size(), most, content.size() - static_cast<std::size_t>(offset)});
+    std::copy_n(content.data() + offset, length, buffer.data());
+    return length;
+  };
+}
+
+std::vector<std::string> bytesOf(const std::vector<LineText>& lines) {
+  std::vector<std::string> bytes;
+  for (const LineText& line : lines) bytes.push_back(line.bytes);
+  return bytes;
+}
+
+LineIndex indexOf(const std::string& content, std::size_t blockSize) {
+  LineIndex index;
+  for (std::size_t at = 0; at < content.size(); at += blockSize)
+    index.add(std::string_view(content).substr(at, blockSize));
+  return index;
+}
+
+TEST(LineIndex, SplitsAtEveryKindOfLineEndWhereverTheBlocksEnd) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a", ""}},
+      {std::string("a\r\nb\rc\nd\fe\n\rf\0g\th\r\n", 19), {"a", "b", "c", "d", "e", std::string("f\0g\th", 5), ""}},
+      {"\r\r\n\n\r\n", {"", "", "", "", ""}},
+      {"x\f\ny\r\f", {"x", "", "y", "", ""}},
+      {"\xCE\xF8\xE8\xE1\xEA\xE0\n\r\n\r", {"\xCE\xF8\xE8\xE1\xEA\xE0", "", ""}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1000}}) {
+      const LineIndex index = indexOf(c.content, block);
+      SCOPED_TRACE(testing::PrintToString(c.content) + " in blocks of " + std::to_string(block));
+      EXPECT_EQ(index.lineCount(), c.lines.size());
+      EXPECT_EQ(index.indexedBytes(), c.content.size());
+      EXPECT_EQ(bytesOf(readLines(index.checkpointAtOrBefore(0), 0, c.lines.size(), 100, readFrom(c.content, block))),
+                c.lines);
+      // Each line alone, as a view scrolled to it reads it.
+      for (std::size_t line = 0; line < c.lines.size(); ++line) {
+        const std::vector<LineText> one = readLines(index.checkpointAtOrBefore(line), line, 1, 100, readFrom(c.content, block));
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].bytes, c.lines[line]);
+        EXPECT_EQ(c.content.substr(one[0].offset, c.lines[line].size()), c.lines[line]);
+      }
+    }
+  }
+}
+
+TEST(LineIndex, CutsLongLinesAndReadsALastLongLineNoFurtherThanItsCut) {
+  const std::string content = "short\n" + std::string(50000, 'x') + "\r\nend";
+  const LineIndex index = indexOf(content, 4096);
+  EXPECT_EQ(index.longestLine(), 50000u);
+  std::size_t bytesRead = 0;
+  const ReadAt counting = [&](std::uint64_t offset, std::span<char> buffer) {
+    const std::optional<std::size_t> got = readFrom(content, 100)(offset, buffer);
+    bytesRead += got.value_or(0);
+    return got;
+  };
+  const std::vector<LineText> lines = readLines(index.checkpointAtOrBefore(0), 0, 3, 10, counting);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].bytes, std::string(10, 'x'));
+  EXPECT_EQ(lines[2].offset, content.size() - 3);
+  EXPECT_EQ(lines[2].bytes, "end");
+
+  bytesRead = 0;
+  const std::vector<LineText> last = readLines(index.checkpointAtOrBefore(1), 1, 1, 10, counting);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].bytes, std::string(10, 'x'));
+  EXPECT_LT(bytesRead, 1000u);
+}
+
+TEST(LineIndex, StaysSparseOnManyLinesAndStillFindsEveryLine) {
+  // More lines than the index keeps starts for at its initial spacing: it has to widen it.
+  const std::uint64_t lineCount = LineIndex::kMaxCheckpoints * LineIndex::kInitialSpacing * 2 + 5;
+  std::string content;
+  content.reserve(lineCount * 5);
+  std::vector<std::uint64_t> probes = {0, 1, 15, 16, 17, 1000003, lineCount / 2, lineCount - 2, lineCount - 1};
+  std::sort(probes.begin(), probes.end());
+  std::vector<std::uint64_t> offsets;
+  for (std::uint64_t line = 0, probe = 0; line < lineCount; ++line) {
+    if (probe < probes.size() && probes[probe] == line) {
+      offsets.push_back(content.size());
+      ++probe;
+    }
+    content.append(1 + line % 3, static_cast<char>('a' + line % 26));
+    if (line + 1 < lineCount) content += line % 5 == 0 ? "\r\n" : line % 7 == 0 ? "\r" : "\n";
+  }
+  const LineIndex index = indexOf(content, 1 << 20);
+  ASSERT_EQ(index.lineCount(), lineCount);
+  // The start of line 16 is no longer kept: the spacing has grown past it.
+  EXPECT_EQ(index.checkpointAtOrBefore(16).line, 0u);
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const std::uint64_t line = probes[i];
+    const LineStart from = index.checkpointAtOrBefore(line);
+    EXPECT_LE(from.line, line);
+    const std::vector<LineText> found = readLines(from, line, 1, 10, readFrom(content, 1 << 16));
+    ASSERT_EQ(found.size(), 1u) << line;
+    EXPECT_EQ(found[0].offset, offsets[i]) << line;
+    EXPECT_EQ(found[0].bytes, std::string(1 + line % 3, static_cast<char>('a' + line % 26))) << line;
+  }
+}
+
+TEST(LineIndex, LinePartnerWrittenAfterTheIndexWasMadeIsStillOneBreak) {
+  // A line start recorded after a CR at the end of what was indexed; then the LF arrives.
+  std::string content = "a\r";
+  LineIndex index;
+  index.add(content);
+  content += "\nb";
+  index.add("\nb");
+  EXPECT_EQ(index.lineCount(), 2u);
+  EXPECT_EQ(bytesOf(readLines(LineStart{1, 2, '\r'}, 1, 1, 10, readFrom(content, 1))), std::vector<std::string>{"b"});
+}
+
+TEST(ReadLines, StopsWhereTheFileEndsOrCannotBeRead) {
+  const std::string content = "one\ntwo\nthree";
+  const LineIndex index = indexOf(content, 100);
+  // The file was cut after "two\n": what is left is shown.
+  const std::string shorter = "one\ntwo";
+  EXPECT_EQ(bytesOf(readLines(index.checkpointAtOrBefore(0), 0, 3, 100, readFrom(shorter, 100))),
+            (std::vector<std::string>{"one", "two"}));
+  const ReadAt failing = [](std::uint64_t, std::span<char>) -> std::optional<std::size_t> { return std::nullopt; };
+  EXPECT_TRUE(readLines(index.checkpointAtOrBefore(0), 0, 3, 100, failing).empty());
+}
+
+}  // namespace
+}  // namespace quintrel

@@ -1,0 +1,136 @@
+#pragma once
+// The read-only viewer for found files too large for the editable one. It reads the file lazily:
+// a thread indexes where lines start, and only the lines in view are read, decoded and
+// highlighted, by the same rules as in the editable viewer, so its memory does not grow with the
+// file.
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/large_text_file.h"
+#include "widgets/text_view.h"
+#include "widgets/word_highlights.h"
+
+namespace quintrel {
+
+class Dialogs;
+
+class LargeFileView : public QAbstractScrollArea, public TextView {
+  Q_OBJECT
+ public:
+  // Files larger than this are shown here rather than in the editable viewer, whose load time and
+  // memory grow with the file: for a log of short lines about 0.15 s and 6.5 MB per MB of text, so
+  // 1.3 s and 90 MB at this size, and already over 2 s and 140 MB at twice this size.
+  static constexpr std::uint64_t kMinFileBytes = std::uint64_t{8} << 20;
+  // Copying more than this asks first.
+  static constexpr std::uint64_t kCopyQuestionBytes = std::uint64_t{64} << 20;
+  // The view draws at most this many characters of a line; copying takes lines whole.
+  static constexpr std::size_t kMaxShownLineChars = std::size_t{1} << 18;
+
+  // dialogs: asks before a large copy; the view does not own it.
+  explicit LargeFileView(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~LargeFileView() override;
+
+  QWidget* viewWidget() override { return this; }
+  void beginUpdate() override;
+  void endUpdate() override;
+  void clearText() override;
+  bool loadTextFile(const std::string& path) override;
+  void showHeading(const QString& text) override;
+  void highlightWords(const QStringList& keys, bool caseSensitive) override;
+  void moveCaretToStart() override;
+  void selectAllText() override;
+  void copySelection() override;
+
+  // A line as shown: its text (cut after kMaxShownLineChars) and its highlighted stretches, merged.
+  struct ShownLine {
+    QString text;
+    std::vector<TextRange> highlights;
+  };
+  // The lines first .. first + count - 1 as they are shown, fewer at the end of the indexed text.
+  std::vector<ShownLine> shownLines(std::uint64_t first, std::uint64_t count) const;
+
+  LargeTextFile::Progress progress() const { return file_.progress(); }
+  // The first line in view, and how many lines fit in it.
+  std::uint64_t firstVisibleLine() const;
+  int visibleLineCount() const;
+  void scrollToLine(std::uint64_t line);
+  // The lines in view, each ended by a line break but the last: what a screen reader reads.
+  QString visibleText() const;
+  bool hasSelection() const { return anchor_ != cursor_; }
+  // The selected text as the clipboard gets it, line breaks as '\n'.
+  QString selectedText() const;
+
+ signals:
+  // The index of the shown file has grown, started again after the file shrank, or is complete.
+  void indexChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // A stretch of one line drawn in one style.
+  struct Chunk {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool highlighted = false;
+    qreal x = 0;
+    qreal width = 0;
+  };
+  struct LaidOutLine {
+    ShownLine shown;
+    std::vector<Chunk> chunks;
+    qreal width = 0;
+  };
+
+  void onIndexChanged();
+  void updateScrollBars();
+  void invalidateLines();
+  // The laid-out lines from firstVisibleLine() that fill the view, read when not at hand.
+  const std::vector<LaidOutLine>& linesInView();
+  LaidOutLine layOut(ShownLine shown) const;
+  qreal xOfColumn(const LaidOutLine& line, qsizetype column) const;
+  qsizetype columnAtX(const LaidOutLine& line, qreal x) const;
+  // The text position under a point of the viewport.
+  TextPoint pointAt(const QPoint& at);
+  void drawLine(QPainter& painter, const LaidOutLine& line, qreal y, bool selectedPass) const;
+  std::uint64_t scrollScale() const;
+
+  Dialogs& dialogs_;
+  LargeTextFile file_;
+  QStringList keys_;
+  bool caseSensitive_ = false;
+  QString heading_;
+  QFont textFont_;
+  QFont highlightFont_;
+  QFont headingFont_;
+  int lineHeight_ = 0;
+  int updateDepth_ = 0;
+
+  std::uint64_t knownLines_ = 0;
+  std::uint64_t knownBytes_ = 0;
+  std::uint64_t longestLine_ = 0;
+  // The lines last read for the view, from line cachedFirst_.
+  std::uint64_t cachedFirst_ = 0;
+  std::vector<LaidOutLine> cached_;
+  bool cacheValid_ = false;
+
+  // The selection runs from the anchor to the cursor; a line past the last one stands for the end.
+  TextPoint anchor_;
+  TextPoint cursor_;
+};
+
+}  // namespace quintrel
