@@ -87,6 +87,7 @@ bool toCodePage(std::string_view what, const char* argument, std::string& out, s
 
 struct Options {
   ScanSettings settings;
+  std::vector<const char*> keyArguments;  // converted only when the key filter is on
   bool nulTerminated = false;
   bool help = false;
   bool folderGiven = false;
@@ -115,9 +116,7 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     } else if (!optionsEnd && (arg == "-k" || arg == "--key")) {
       const char* key = value(arg);
       if (!key) return false;
-      std::string converted;
-      if (!toCodePage("Ключевое значение", key, converted, error)) return false;
-      options.settings.keys.push_back(converted);
+      options.keyArguments.push_back(key);
     } else if (!optionsEnd && arg == "--case") {
       options.settings.caseSensitive = true;
     } else if (!optionsEnd && arg == "--no-keywords") {
@@ -136,6 +135,13 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
       options.settings.root = std::string(arg);
       options.folderGiven = true;
     }
+  }
+  // Without the key filter the key values are not used, so none of them can stand in the way.
+  if (!options.settings.keyFilter) return true;
+  for (const char* key : options.keyArguments) {
+    std::string converted;
+    if (!toCodePage("Ключевое значение", key, converted, error)) return false;
+    options.settings.keys.push_back(converted);
   }
   return true;
 }

@@ -10,14 +10,15 @@ namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
-// The characters of bytes 0x80-0xFF; 0x98 has none and decodes to U+FFFD.
+// The characters of bytes 0x80-0xFF. The code page leaves 0x98 unassigned; it stands for the C1
+// control U+0098, so that every byte comes back unchanged from Unicode text.
 constexpr std::array<char16_t, 128> kUpperHalf = {
     // 0x80
     u'\u0402', u'\u0403', u'\u201A', u'\u0453', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
     u'\u20AC', u'\u2030', u'\u0409', u'\u2039', u'\u040A', u'\u040C', u'\u040B', u'\u040F',
     // 0x90
     u'\u0452', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\uFFFD', u'\u2122', u'\u0459', u'\u203A', u'\u045A', u'\u045C', u'\u045B', u'\u045F',
+    u'\u0098', u'\u2122', u'\u0459', u'\u203A', u'\u045A', u'\u045C', u'\u045B', u'\u045F',
     // 0xA0
     u'\u00A0', u'\u040E', u'\u045E', u'\u0408', u'\u00A4', u'\u0490', u'\u00A6', u'\u00A7',
     u'\u0401', u'\u00A9', u'\u0404', u'\u00AB', u'\u00AC', u'\u00AD', u'\u00AE', u'\u0407',
@@ -43,13 +44,11 @@ struct ReverseEntry {
 };
 
 // The upper half sorted by character, for encoding by binary search.
-const std::array<ReverseEntry, 127>& reverseTable() {
-  static const std::array<ReverseEntry, 127> table = [] {
-    std::array<ReverseEntry, 127> entries{};
-    std::size_t count = 0;
+const std::array<ReverseEntry, 128>& reverseTable() {
+  static const std::array<ReverseEntry, 128> table = [] {
+    std::array<ReverseEntry, 128> entries{};
     for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-      if (kUpperHalf[i] == kReplacement) continue;
-      entries[count++] = {kUpperHalf[i], static_cast<unsigned char>(0x80 + i)};
+      entries[i] = {kUpperHalf[i], static_cast<unsigned char>(0x80 + i)};
     }
     std::sort(entries.begin(), entries.end(),
               [](const ReverseEntry& a, const ReverseEntry& b) { return a.character < b.character; });

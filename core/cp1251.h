@@ -26,8 +26,8 @@ std::size_t findCaseInsensitive(std::string_view key, std::string_view text);
 // replaced by `to`. An empty `from` leaves the text unchanged.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
-// Conversion to and from Unicode. Every byte of Windows-1251 has a character except 0x98,
-// which decodes to U+FFFD.
+// Conversion to and from Unicode. Every byte has a character, the unassigned 0x98 the control
+// U+0098, so any bytes survive a round trip through Unicode text.
 std::string toUtf8(std::string_view text);
 std::u16string toUtf16(std::string_view text);
 

@@ -157,16 +157,15 @@ TEST(Cp1251Conversion, DecodesTheCodePage) {
   EXPECT_EQ(toUtf8("\xC0\xDF\xE0\xFF\xA8\xB8\x88\xB9\xA0"), "АЯаяЁё€№\u00A0");
   EXPECT_EQ(toUtf16("\xC0\xFF\xA5\xB4\x80\x90"), u"АяҐґЂђ");
   EXPECT_EQ(toUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
-  EXPECT_EQ(toUtf8("\x98"), "\uFFFD");
-  EXPECT_EQ(toUtf16("\x98"), u"\uFFFD");
+  // The one byte the code page leaves unassigned stands for the control character of its number.
+  EXPECT_EQ(toUtf8("\x98"), "\u0098");
+  EXPECT_EQ(toUtf16("\x98"), u"\u0098");
   EXPECT_EQ(toUtf8(""), "");
 }
 
-TEST(Cp1251Conversion, EveryDefinedByteSurvivesARoundTripThroughUnicode) {
+TEST(Cp1251Conversion, EveryByteSurvivesARoundTripThroughUnicode) {
   std::string allBytes;
-  for (int byte = 0; byte < 256; ++byte) {
-    if (byte != 0x98) allBytes.push_back(static_cast<char>(byte));
-  }
+  for (int byte = 0; byte < 256; ++byte) allBytes.push_back(static_cast<char>(byte));
   const Encoded viaUtf8 = fromUtf8(toUtf8(allBytes));
   ASSERT_TRUE(viaUtf8.ok);
   EXPECT_EQ(viaUtf8.text, allBytes);
