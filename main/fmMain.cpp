@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "main/window_rules.h"
 #include "core/scan_engine.h"
@@ -94,6 +95,8 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
 QLineEdit* editBox(QWidget* parent, const char* name, const QString& accessibleName, QRect geometry) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
+  // Qt's default cut at 32,767 characters lifted: the boxes take text of any length.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setAccessibleName(accessibleName);
   edit->setGeometry(geometry);
   return edit;

@@ -10,12 +10,26 @@ namespace quintrel {
 class SingleSelectionList : public QListWidget {
   Q_OBJECT
  public:
-  explicit SingleSelectionList(QWidget* parent = nullptr);
+  // What a right click on an item does besides asking for the list's pop-up menu: nothing, so that
+  // a menu acting on the whole list leaves the user's pick alone, or select the item, for a menu
+  // acting on the item clicked.
+  enum class RightClick { MenuOnly, SelectsItem };
+
+  explicit SingleSelectionList(QWidget* parent = nullptr, RightClick rightClick = RightClick::MenuOnly);
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // Whether the list leaves this mouse event to the pop-up menu's request alone.
+  bool leftToTheMenu(const QMouseEvent* event) const;
+
+  const RightClick rightClick_;
 };
 
 }  // namespace quintrel
