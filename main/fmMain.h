@@ -19,7 +19,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QEventLoop;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -204,7 +203,11 @@ class TfmMain : public QMainWindow {
   void setExaminedStatus();
   // Moves hits that the walk handed over into lbFiles; refreshes the counters.
   void drainHits();
-  void finishWalk();
+  // The hits handed over so far; with dropLaterHits, none handed over afterwards is kept.
+  std::vector<std::string> takePendingHits(bool dropLaterHits);
+  void listHits(const std::vector<std::string>& batch);
+  // Stops the walk's thread, if one runs, and waits for it.
+  void stopWalk();
 
   bool centred_ = false;
   // The scan's worker and the hand-over of its hits to the window's thread.
@@ -214,7 +217,6 @@ class TfmMain : public QMainWindow {
   std::thread worker_;
   bool walkActive_ = false;
   bool scanDeferred_ = false;
-  QEventLoop* walkLoop_ = nullptr;
   QTimer* refreshTimer_ = nullptr;
   std::mutex hitsMutex_;
   std::vector<std::string> pendingHits_;  // guarded by hitsMutex_

@@ -72,7 +72,11 @@ void TfmMain::btScanClick() {
     return;
   }
   std::optional<QString> unencodable = itemsInCodePage(lbExtensions, QStringLiteral("Тип файлов"), scanMasks_);
-  if (!unencodable) unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_);
+  // Without the key filter the key values are not used, so none of them can stand in the way.
+  scanKeys_.clear();
+  if (!unencodable && chbKeyWords->isChecked()) {
+    unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_);
+  }
   if (unencodable) {
     dialogs_.message(this, *unencodable, kErrorCaption, quintrel::Dialogs::Icon::Warning);
     return;
@@ -109,8 +113,14 @@ void TfmMain::btScanClick() {
   UpdateHorzExtent(lbFiles);
 
   if (scanDeferred_) {
-    scanDeferred_ = false;
-    QTimer::singleShot(0, this, [this] { guarded([this] { btScanClick(); }); });
+    // A stop clicked before this runs cancels the scan asked for.
+    QTimer::singleShot(0, this, [this] {
+      guarded([this] {
+        if (!scanDeferred_) return;
+        scanDeferred_ = false;
+        btScanClick();
+      });
+    });
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -128,13 +138,25 @@ void TfmMain::RunSearch() {
     dropHits_ = false;
   }
   firstHitPosted_ = false;
-  walkActive_ = true;
   walkStopRequested_ = false;
+  walkActive_ = true;
 
   QEventLoop walkLoop;
-  walkLoop_ = &walkLoop;
+  // Every way out of here, a failure included, ends the walk and leaves no scan state behind.
+  // Declared after the loop, so that the walk's thread has ended before the loop goes.
+  struct WalkEnd {
+    TfmMain& window;
+    ~WalkEnd() {
+      window.stopWalk();
+      {
+        const std::lock_guard lock(window.hitsMutex_);
+        window.pendingHits_.clear();
+      }
+      window.walkActive_ = false;
+    }
+  } walkEnd{*this};
   std::exception_ptr walkError;
-  worker_ = std::thread([this, &walkError, settings = std::move(settings)] {
+  worker_ = std::thread([this, &walkLoop, &walkError, settings = std::move(settings)] {
     quintrel::ScanEngine::Callbacks callbacks;
     callbacks.hit = [this](const std::string& path) { SearcherFindFile(path); };
     // The walk stops at its next entry once a stop was asked for, even one asked for before the
@@ -148,24 +170,23 @@ void TfmMain::RunSearch() {
       // Reported by the window once the walk has returned (memory running out, say).
       walkError = std::current_exception();
     }
-    QMetaObject::invokeMethod(this, [this] { finishWalk(); }, Qt::QueuedConnection);
+    // Dropped unseen when the loop has already gone.
+    QMetaObject::invokeMethod(&walkLoop, [&walkLoop] { walkLoop.quit(); }, Qt::QueuedConnection);
   });
   refreshTimer_->start();
-  // The window goes on serving its events until the walk has returned.
+  // The window goes on serving its events until the walk has returned. The loop also ends when the
+  // application quits: the walk is stopped then.
   walkLoop.exec();
-  walkLoop_ = nullptr;
-  refreshTimer_->stop();
-  // The loop also ends when the application quits: the walk is stopped then.
-  walkStopRequested_ = true;
-  engine_->abort();
-  worker_.join();
+  stopWalk();
   SearcherProgress();
-  walkActive_ = false;
   if (walkError) std::rethrow_exception(walkError);
 }
 
-void TfmMain::finishWalk() {
-  if (walkLoop_) walkLoop_->quit();
+void TfmMain::stopWalk() {
+  refreshTimer_->stop();
+  walkStopRequested_ = true;
+  engine_->abort();
+  if (worker_.joinable()) worker_.join();
 }
 
 // Runs on the walk's thread: a kept file waits for the window's next refresh; the first one of a
@@ -187,12 +208,17 @@ void TfmMain::SearcherProgress() {
   if (IsScanning) setExaminedStatus();
 }
 
-void TfmMain::drainHits() {
+void TfmMain::drainHits() { listHits(takePendingHits(false)); }
+
+std::vector<std::string> TfmMain::takePendingHits(bool dropLaterHits) {
   std::vector<std::string> batch;
-  {
-    const std::lock_guard lock(hitsMutex_);
-    batch.swap(pendingHits_);
-  }
+  const std::lock_guard lock(hitsMutex_);
+  batch.swap(pendingHits_);
+  if (dropLaterHits) dropHits_ = true;
+  return batch;
+}
+
+void TfmMain::listHits(const std::vector<std::string>& batch) {
   if (batch.empty()) return;
   const bool firstOfScan = lbFiles->count() == 0;
   for (const std::string& bytes : batch) {
@@ -215,16 +241,13 @@ void TfmMain::btStopClick() {
   const bool wasScanning = IsScanning;
   StopRequested = true;
   IsScanning = false;
+  // The last stop wins over a scan asked for while a stopped walk winds down.
+  scanDeferred_ = false;
   if (walkActive_) {
-    // The hits found before the click are listed; none found after it is.
-    drainHits();
-    {
-      const std::lock_guard lock(hitsMutex_);
-      dropHits_ = true;
-      pendingHits_.clear();
-    }
     walkStopRequested_ = true;
     engine_->abort();
+    // The hits found before the click are listed; none found after it is.
+    listHits(takePendingHits(true));
   }
   setStatus(0, QStringLiteral("Статус: Остановлено..."));
   setFoundStatus();
