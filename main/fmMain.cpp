@@ -351,7 +351,10 @@ void TfmMain::createStatusBars() {
     auto* text = new QLabel(SBStat);
     text->setObjectName(QStringLiteral("SBStatPanel%1").arg(panel));
     const bool last = panel == 3;
-    if (!last) text->setFixedWidth(kStatusPanelWidth);
+    // Of the bar's height a panel gets one line of its font. A panel of fixed size repaints alone
+    // when its count changes, many times a second during a scan; otherwise each change would lay
+    // out the bar and the whole window again.
+    if (!last) text->setFixedSize(kStatusPanelWidth, SBStat->fontMetrics().height());
     SBStat->addWidget(text, last ? 1 : 0);
     SBStatPanels[panel] = text;
   }

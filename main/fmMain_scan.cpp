@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 #include "main/fmMain.h"
 #include "core/cp1251.h"
@@ -178,7 +180,7 @@ void TfmMain::RunSearch() {
   // application quits: the walk is stopped then.
   walkLoop.exec();
   stopWalk();
-  SearcherProgress();
+  drainHits();
   if (walkError) std::rethrow_exception(walkError);
 }
 
@@ -204,11 +206,16 @@ void TfmMain::SearcherFindFile(const std::string& path) {
 
 // Runs on the window's thread a few dozen times a second while a walk runs.
 void TfmMain::SearcherProgress() {
-  if (walkActive_) drainHits();
+  // The list takes the new hits a few times a second, the first at once: each addition lays the
+  // whole list out and repaints it, which at the counters' pace would slow the scan.
+  if (walkActive_ && (lbFiles->count() == 0 || sinceListed_.hasExpired(kListingIntervalMs))) drainHits();
   if (IsScanning) setExaminedStatus();
 }
 
-void TfmMain::drainHits() { listHits(takePendingHits(false)); }
+void TfmMain::drainHits() {
+  sinceListed_.start();
+  listHits(takePendingHits(false));
+}
 
 std::vector<std::string> TfmMain::takePendingHits(bool dropLaterHits) {
   std::vector<std::string> batch;
@@ -220,14 +227,22 @@ std::vector<std::string> TfmMain::takePendingHits(bool dropLaterHits) {
 
 void TfmMain::listHits(const std::vector<std::string>& batch) {
   if (batch.empty()) return;
-  const bool firstOfScan = lbFiles->count() == 0;
+  const int firstRow = lbFiles->count();
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(batch.size()));
+  // A path whose shown text does not give its bytes back (not valid in the system's encoding)
+  // keeps them beside it, so that it still opens.
+  std::vector<std::pair<int, QByteArray>> keptBytes;
   for (const std::string& bytes : batch) {
     const QByteArray path = QByteArray::fromStdString(bytes);
-    auto* item = new QListWidgetItem(QFile::decodeName(path));
-    item->setData(Qt::UserRole, path);
-    lbFiles->addItem(item);
+    texts.append(QFile::decodeName(path));
+    if (QFile::encodeName(texts.back()) != path) keptBytes.emplace_back(firstRow + static_cast<int>(texts.size()) - 1, path);
   }
+  // One insertion for the whole batch rather than one per path.
+  lbFiles->addItems(texts);
+  for (const auto& [row, path] : keptBytes) lbFiles->item(row)->setData(Qt::UserRole, path);
   setFoundStatus();
+  const bool firstOfScan = firstRow == 0;
   if (firstOfScan) {
     {
       const QSignalBlocker quiet(lbFiles);

@@ -177,7 +177,6 @@ TEST_F(ScanWindowTest, HitsAreListedInWalkOrderWithTheFirstSelected) {
   window.btScanClick();
   EXPECT_EQ(listed(window.lbFiles), expected);
   EXPECT_EQ(window.lbFiles->currentRow(), 0);
-  EXPECT_EQ(window.lbFiles->item(0)->data(Qt::UserRole).toByteArray(), expected[0].toUtf8());
   EXPECT_EQ(statusTexts(), (QStringList{QStringLiteral("Статус: Ожидание..."), QStringLiteral("Просмотрено: 4"),
                                          QStringLiteral("Найдено: 2"), QStringLiteral("Время поиска: 0 сек")}));
   EXPECT_FALSE(window.IsScanning);
@@ -190,6 +189,15 @@ TEST_F(ScanWindowTest, HitsAreListedInWalkOrderWithTheFirstSelected) {
   window.btScanClick();
   EXPECT_EQ(window.lbFiles->count(), 4);
   EXPECT_EQ(statusTexts()[2], QStringLiteral("Найдено: 4"));
+}
+
+TEST_F(ScanWindowTest, AHitWhoseNameIsNotValidUtf8OpensByItsBytes) {
+  temp.write("odd/name-\xFF.log", "the " + kKeyLower + " inside\n");
+  window.ScanDir = QString::fromStdString(temp / "odd");
+  setLists({QStringLiteral("*.log")}, {QStringLiteral("ключ")});
+  window.btScanClick();
+  ASSERT_EQ(window.lbFiles->count(), 1);
+  EXPECT_TRUE(window.RV->toPlainText().contains(QStringLiteral("inside"))) << window.RV->toPlainText().toStdString();
 }
 
 TEST_F(ScanWindowTest, WidestPathSetsTheHorizontalExtent) {
