@@ -253,7 +253,9 @@ void TfmMain::listHits(const std::vector<std::string>& batch) {
 }
 
 void TfmMain::btStopClick() {
-  const bool wasScanning = IsScanning;
+  // While a walk is under way, running or winding down after an earlier stop, ScanTicks holds the
+  // tick at which it started.
+  const bool walkUnderWay = IsScanning || walkActive_;
   StopRequested = true;
   IsScanning = false;
   // The last stop wins over a scan asked for while a stopped walk winds down.
@@ -266,7 +268,7 @@ void TfmMain::btStopClick() {
   }
   setStatus(0, QStringLiteral("Статус: Остановлено..."));
   setFoundStatus();
-  setTimeStatus(wasScanning ? quintrel::elapsedTicks(ScanTicks, quintrel::tickCount()) : ScanTicks);
+  setTimeStatus(walkUnderWay ? quintrel::elapsedTicks(ScanTicks, quintrel::tickCount()) : ScanTicks);
 }
 
 void TfmMain::UpdateHorzExtent(quintrel::FoundFileList* list) { list->fitHorizontalExtent(); }

@@ -306,12 +306,16 @@ TEST_F(ScanWindowTest, ScanRequestedWhileAStoppedWalkWindsDownRunsAfterIt) {
 }
 
 TEST_F(ScanWindowTest, AStopAfterAScanAskedForDuringTheWindDownCancelsThatScan) {
+  QString timeAtSecondStop;
   duringScan([&] {
     window.btStopClick();
     window.btScanClick();
     window.btStopClick();
+    timeAtSecondStop = statusTexts()[3];
   });
   scanBigTree();
+  // The stopped scan's own seconds, not its start on the system's clock.
+  EXPECT_EQ(timeAtSecondStop, QStringLiteral("Время поиска: 0 сек"));
   const int listedAtStop = window.lbFiles->count();
   EXPECT_LT(listedAtStop, 20000);
   // Give a deferred scan every chance to start: none does.
