@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+# The package test's tools; without them that one test is skipped.
+scripts/install-deps.sh dpkg-dev lintian desktop-file-utils appstream groff-base ||
+  echo "The Debian package test will be skipped: its tools could not be installed." >&2
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTREL_WERROR=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 cd build/test

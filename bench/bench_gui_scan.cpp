@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,6 +28,9 @@ class SilentDialogs : public quintrel::Dialogs {
   bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
   std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
+  std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
 };
 
 class NoShell : public quintrel::ShellServices {
@@ -59,7 +64,9 @@ int main(int argc, char** argv) {
   }
   SilentDialogs dialogs;
   NoShell shell;
-  TfmMain window(dialogs, shell);
+  // Profiles and settings of their own, so that the run neither reads nor leaves any.
+  QTemporaryDir appData;
+  TfmMain window(dialogs, shell, QFile::encodeName(appData.path()).toStdString());
   window.show();
   window.lbExtensions->clear();
   window.lbValues->clear();

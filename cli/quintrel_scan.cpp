@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/cp1251.h"
 #include "core/elapsed.h"
+#include "core/profile_file.h"
 #include "core/scan_engine.h"
 #include "core/text_file.h"
 #include "platform/file_info.h"
@@ -22,7 +24,8 @@ constexpr int kExitNoHits = 1;
 constexpr int kExitError = 2;
 
 constexpr const char* kUsage =
-    "Использование: quintrel-scan [-m МАСКА]... [-k ЗНАЧЕНИЕ]... [--case] [--no-keywords] [-0] ПАПКА\n"
+    "Использование: quintrel-scan [--profile ФАЙЛ.pfl] [-m МАСКА]... [-k ЗНАЧЕНИЕ]... [--case]\n"
+    "                             [--no-keywords] [-0] ПАПКА\n"
     "\n"
     "Обходит ПАПКУ со всеми вложенными папками и печатает пути файлов, имя которых подходит\n"
     "к одной из масок и текст которых (до первого байта NUL) содержит хотя бы одно ключевое\n"
@@ -30,6 +33,9 @@ constexpr const char* kUsage =
     "её вложенных папок. Затем в поток ошибок выводится строка со счётчиками\n"
     "\"Просмотрено: N  Найдено: M  Время поиска: S сек\".\n"
     "\n"
+    "  -p, --profile ФАЙЛ   маски, ключевые значения и оба флажка из профиля (.pfl);\n"
+    "                       -m и -k добавляются к спискам профиля, --case и\n"
+    "                       --no-keywords заменяют его флажки\n"
     "  -m, --mask МАСКА     маска имени файла (* — любые символы, ? — один символ,\n"
     "                       регистр не учитывается); можно указать несколько раз\n"
     "  -k, --key ЗНАЧЕНИЕ   ключевое значение; можно указать несколько раз\n"
@@ -40,9 +46,10 @@ constexpr const char* kUsage =
     "\n"
     "Маски и ключевые значения задаются в кодировке терминала (UTF-8) и ищутся в файлах\n"
     "в кодировке Windows-1251. Код выхода: 0 — найдены файлы, 1 — не найдено ни одного,\n"
-    "2 — ошибка.\n"
+    "2 — ошибка (в том числе отсутствующий или нечитаемый профиль).\n"
     "\n"
-    "Usage: quintrel-scan [-m MASK]... [-k VALUE]... [--case] [--no-keywords] [-0] FOLDER\n"
+    "Usage: quintrel-scan [--profile FILE.pfl] [-m MASK]... [-k VALUE]... [--case]\n"
+    "                     [--no-keywords] [-0] FOLDER\n"
     "\n"
     "Walks FOLDER and all its subfolders and prints the path of every file whose name matches\n"
     "one of the masks and whose text (up to its first NUL byte) contains at least one key\n"
@@ -50,6 +57,9 @@ constexpr const char* kUsage =
     "writes the counts \"Просмотрено: N  Найдено: M  Время поиска: S сек\" (examined, found,\n"
     "search time in seconds) on one line to standard error.\n"
     "\n"
+    "  -p, --profile FILE   masks, key values and both options from a profile (.pfl);\n"
+    "                       -m and -k add to the profile's lists, --case and\n"
+    "                       --no-keywords override its options\n"
     "  -m, --mask MASK      a file-name mask (* any characters, ? one character, letter case\n"
     "                       ignored); repeat for more masks\n"
     "  -k, --key VALUE      a key value; repeat for more values\n"
@@ -59,7 +69,8 @@ constexpr const char* kUsage =
     "  -h, --help           this help\n"
     "\n"
     "Masks and key values are given in the terminal's encoding (UTF-8) and searched for in\n"
-    "files as Windows-1251 text. Exit status: 0 files found, 1 none found, 2 error.\n";
+    "files as Windows-1251 text. Exit status: 0 files found, 1 none found, 2 error (a missing\n"
+    "or unreadable profile among them).\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -86,8 +97,11 @@ bool toCodePage(std::string_view what, const char* argument, std::string& out, s
 }
 
 struct Options {
-  ScanSettings settings;
-  std::vector<const char*> keyArguments;  // converted only when the key filter is on
+  ScanSettings settings;  // masks given by -m
+  std::vector<const char*> keyArguments;  // -k, converted only once the key filter is known to be on
+  std::optional<std::string> profile;
+  std::optional<bool> caseSensitive;  // --case
+  std::optional<bool> keyFilter;      // --no-keywords
   bool nulTerminated = false;
   bool help = false;
   bool folderGiven = false;
@@ -117,10 +131,18 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
       const char* key = value(arg);
       if (!key) return false;
       options.keyArguments.push_back(key);
+    } else if (!optionsEnd && (arg == "-p" || arg == "--profile")) {
+      const char* profile = value(arg);
+      if (!profile) return false;
+      if (options.profile) {
+        error = "Можно указать только один профиль (only one profile may be given)";
+        return false;
+      }
+      options.profile = profile;
     } else if (!optionsEnd && arg == "--case") {
-      options.settings.caseSensitive = true;
+      options.caseSensitive = true;
     } else if (!optionsEnd && arg == "--no-keywords") {
-      options.settings.keyFilter = false;
+      options.keyFilter = false;
     } else if (!optionsEnd && (arg == "-0" || arg == "--null")) {
       options.nulTerminated = true;
     } else if (!optionsEnd && (arg == "-h" || arg == "--help")) {
@@ -136,12 +158,39 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
       options.folderGiven = true;
     }
   }
+  return true;
+}
+
+// The scan's settings: the profile's lists first, then the items of -m and -k; the options from
+// the profile unless the command line sets them. False with an error text when the profile
+// cannot be read.
+bool settle(Options& options, std::string& error) {
+  ScanSettings& settings = options.settings;
+  if (options.profile) {
+    const std::string& path = *options.profile;
+    if (!fileExists(path)) {
+      error = "Файл профиля не найден: " + path + " (profile file not found)";
+      return false;
+    }
+    const LoadedProfile loaded = loadProfileFile(path);
+    if (loaded.status != LoadedProfile::Status::Loaded) {
+      error = "Не удалось прочитать профиль " + path + ": " + loaded.error + " (the profile cannot be read)";
+      return false;
+    }
+    const Profile& profile = loaded.profile;
+    settings.masks.insert(settings.masks.begin(), profile.masks.begin(), profile.masks.end());
+    settings.keys.insert(settings.keys.begin(), profile.keys.begin(), profile.keys.end());
+    settings.keyFilter = profile.keyWords;
+    settings.caseSensitive = profile.caseSensitive;
+  }
+  if (options.keyFilter) settings.keyFilter = *options.keyFilter;
+  if (options.caseSensitive) settings.caseSensitive = *options.caseSensitive;
   // Without the key filter the key values are not used, so none of them can stand in the way.
-  if (!options.settings.keyFilter) return true;
+  if (!settings.keyFilter) return true;
   for (const char* key : options.keyArguments) {
     std::string converted;
     if (!toCodePage("Ключевое значение", key, converted, error)) return false;
-    options.settings.keys.push_back(converted);
+    settings.keys.push_back(converted);
   }
   return true;
 }
@@ -156,6 +205,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return kExitHits;
   }
+  if (!settle(options, error)) return fail(error);
   // The same checks, in the same order and with the same texts, as the window's scan button.
   if (!folderExists(options.settings.root)) return fail("Не найдена директория для сканирования!");
   if (options.settings.masks.empty()) return fail("Не заданы типы файлов!");

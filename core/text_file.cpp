@@ -44,22 +44,28 @@ std::string joinTextLines(const TextLines& lines) {
 
 namespace {
 
-LoadedText failure(std::string reason) {
-  LoadedText result;
+FileBytes failure(std::string reason) {
+  FileBytes result;
   result.error = std::move(reason);
   return result;
 }
 
 }  // namespace
 
-LoadedText loadTextFile(const std::string& path) {
+FileBytes readFileBytes(const std::string& path) {
   ReadOnlyFile file;
-  if (!file.open(path)) return failure(file.error());
+  if (!file.open(path)) {
+    FileBytes result = failure(file.error());
+    result.missing = file.missing();
+    return result;
+  }
   try {
     // One buffer of the file's size plus one byte, so that reaching the end needs no regrowth;
     // a file that has grown since it was opened grows the buffer as it is read.
     constexpr std::size_t kGrowth = 64 * 1024;
-    std::string content(static_cast<std::size_t>(file.size()) + 1, '\0');
+    FileBytes result;
+    std::string& content = result.bytes;
+    content.assign(static_cast<std::size_t>(file.size()) + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
       if (filled == content.size()) content.resize(content.size() + kGrowth);
@@ -69,8 +75,6 @@ LoadedText loadTextFile(const std::string& path) {
       filled += static_cast<std::size_t>(got);
     }
     content.resize(filled);
-    LoadedText result;
-    result.lines = splitTextLines(content);
     result.ok = true;
     return result;
   } catch (const std::bad_alloc&) {
@@ -78,6 +82,15 @@ LoadedText loadTextFile(const std::string& path) {
   } catch (const std::length_error&) {
     return failure(std::strerror(ENOMEM));
   }
+}
+
+LoadedText loadTextFile(const std::string& path) {
+  FileBytes file = readFileBytes(path);
+  LoadedText result;
+  result.ok = file.ok;
+  result.error = std::move(file.error);
+  if (file.ok) result.lines = splitTextLines(file.bytes);
+  return result;
 }
 
 }  // namespace quintrel

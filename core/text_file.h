@@ -1,5 +1,5 @@
 #pragma once
-// Loading text files as lists of single-byte lines.
+// Reading whole files, and text files as lists of single-byte lines.
 
 #include <optional>
 #include <string>
@@ -16,6 +16,18 @@ TextLines splitTextLines(std::string_view text);
 
 // The whole text of a list of lines: every line followed by CR LF, the last one included.
 std::string joinTextLines(const TextLines& lines);
+
+// Result of reading a whole file.
+struct FileBytes {
+  std::string bytes;
+  bool ok = false;
+  std::string error;  // the system's reason when !ok (for example "No such file or directory")
+  bool missing = false;  // !ok because nothing exists at the path
+};
+
+// Reads the whole file at path (system bytes). Fails for a missing or unreadable file, a folder,
+// or anything that is not a regular file.
+FileBytes readFileBytes(const std::string& path);
 
 // Result of loading a text file.
 struct LoadedText {

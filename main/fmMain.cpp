@@ -27,13 +27,14 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "main/window_rules.h"
 #include "core/scan_engine.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
-#include "platform/file_info.h"
 
 namespace {
 
@@ -117,16 +118,18 @@ void attachPopup(QWidget* widget, QMenu* menu) {
                    [widget, menu](const QPoint& at) { menu->popup(widget->mapToGlobal(at)); });
 }
 
-bool isFolder(const QString& path) { return quintrel::folderExists(QFile::encodeName(path).toStdString()); }
-
 }  // namespace
 
 // The button pictures live in the window library's resources, which a static library must
 // register itself.
 static void registerIcons() { Q_INIT_RESOURCE(icons); }
 
-TfmMain::TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), shell_(shell), engine_(std::make_unique<quintrel::ScanEngine>()) {
+TfmMain::TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, std::string dataDir, QWidget* parent)
+    : QMainWindow(parent),
+      DataDir(std::move(dataDir)),
+      dialogs_(dialogs),
+      shell_(shell),
+      engine_(std::make_unique<quintrel::ScanEngine>()) {
   registerIcons();
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(kWindowTitle);
@@ -328,8 +331,12 @@ void TfmMain::createWorkArea() {
   // The file pane keeps its width when the window is resized; the viewer takes the rest.
   Splr->setStretchFactor(0, 0);
   Splr->setStretchFactor(1, 1);
-  Splr->setSizes({kFilePanelWidth, kMinWidth - kFilePanelWidth - kSplitterWidth});
+  setFilePanelWidth(kFilePanelWidth);
   Splr->handle(1)->setAccessibleName(QStringLiteral("Разделитель"));
+}
+
+void TfmMain::setFilePanelWidth(int width) {
+  Splr->setSizes({width, std::max(0, this->width() - width - kSplitterWidth)});
 }
 
 void TfmMain::createStatusBars() {
@@ -424,6 +431,8 @@ void TfmMain::connectHandlers() {
   onTrigger(mValLoadTXT, &TfmMain::mValLoadTXTClick);
   onTrigger(mValClear, &TfmMain::mValClearClick);
 
+  connectProfileHandlers();
+
   onSelect(lbFiles, &TfmMain::lbFilesClick);
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
   onTrigger(mCopy, &TfmMain::mCopyClick);
@@ -431,13 +440,23 @@ void TfmMain::connectHandlers() {
   onTrigger(mOpenDir, &TfmMain::mOpenDirClick);
   onTrigger(mDelFile, &TfmMain::mDelFileClick);
 
+  onClick(btAddReg, &TfmMain::btAddRegClick);
+  onClick(btDelReg, &TfmMain::btDelRegClick);
+
   refreshTimer_ = new QTimer(this);
   refreshTimer_->setInterval(33);
   connect(refreshTimer_, &QTimer::timeout, this, [this] { guarded([this] { SearcherProgress(); }); });
 }
 
 void TfmMain::FormCreate() {
+  // Folders dragged from the file manager may be dropped on the window.
+  setAcceptDrops(true);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  // A folder that cannot be created is reported by the next step, which needs it.
+  std::error_code created;
+  std::filesystem::create_directories(ProfilesDir(), created);
+  openProfilesFolder(created);
+  ReadSettings();
   PanSettings->hide();
   {
     // Selecting the first items runs no click handler, so the edit boxes stay as they are.
@@ -454,7 +473,12 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::FormDestroy() {
+  setAcceptDrops(false);
   AppDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  // The settings are written beside the profiles; their folder is made again if it has gone.
+  std::error_code ignored;
+  std::filesystem::create_directories(ProfilesDir(), ignored);
+  WriteSettings();
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -467,6 +491,9 @@ void TfmMain::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   btOpenDir->setFocus();
+  // The command-line folder is scanned once the window is up. Not at its activation: a window
+  // manager may leave a newly started window inactive, and without one nothing activates it.
+  QTimer::singleShot(0, this, [this] { guarded([this] { FormActivate(); }); });
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -475,6 +502,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     btSettings->move(right - kSettingsRightGap - btSettings->width(), 6);
     btInfo->move(right - kInfoRightGap - btInfo->width(), 6);
     btExit->move(right - kExitRightGap - btExit->width(), 6);
+  } else if (watched->isWidgetType() && dragDropFilter(static_cast<QWidget*>(watched), event)) {
+    return true;
   } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     // The key reaches the focused control first; seen from there only, not again as it
     // propagates to the parents.
@@ -554,20 +583,8 @@ void TfmMain::setRecentPaths(const QStringList& paths) {
 
 void TfmMain::AddRecentPath(const QString& path) {
   QStringList recent = recentPaths();
-  quintrel::addRecentPath(recent, path, isFolder);
+  quintrel::addRecentPath(recent, path, quintrel::isExistingFolder);
   if (recent != recentPaths()) setRecentPaths(recent);
-}
-
-void TfmMain::btOpenDirClick() {
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this);
-  if (!chosen) return;
-  {
-    const QSignalBlocker quiet(cbPath);
-    cbPath->setEditText(*chosen);
-  }
-  cbPath->setToolTip(*chosen);
-  ScanDir = *chosen;
-  AddRecentPath(ScanDir);
 }
 
 void TfmMain::guarded(const std::function<void()>& handler) {

@@ -1,6 +1,8 @@
 #pragma once
 // The tool's one main window. Its handlers are split by subsystem over the fmMain_*.cpp files.
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,8 +46,10 @@ class TfmMain : public QMainWindow {
   Q_OBJECT
  public:
   // dialogs and shell: the seams for every modal box, dialog and desktop service; the window owns
-  // neither.
-  TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, QWidget* parent = nullptr);
+  // neither. dataDir: the folder of "Profiles" and "Settings.ini" (system bytes; see
+  // quintrel::toolDataFolder), created as needed.
+  TfmMain(quintrel::Dialogs& dialogs, quintrel::ShellServices& shell, std::string dataDir,
+          QWidget* parent = nullptr);
   ~TfmMain() override;
 
   // Window (fmMain.cpp)
@@ -66,8 +71,17 @@ class TfmMain : public QMainWindow {
   void guarded(const std::function<void()>& handler);
   void showErrorReport(const QString& text);
 
-  // Outside folders
+  // Outside folders (fmMain_outside.cpp)
   void btOpenDirClick();
+  // Runs once, as the window first shows: the folder named on the command line is scanned.
+  void FormActivate();
+  // A drop of text/uri-list data: its first local item, when it is a folder, is scanned.
+  void WMDropFiles(const QByteArray& uriList);
+  // The program's arguments after its own name (system bytes), and the folder it was started
+  // from, against which a relative folder argument is taken.
+  void setCommandLine(QByteArrayList arguments, QByteArray startDir);
+  // ScanDir as the system's bytes.
+  std::string scanDirPath() const;
 
   // Scan (fmMain_scan.cpp)
   void btScanClick();
@@ -92,6 +106,14 @@ class TfmMain : public QMainWindow {
   void mOpenDirClick();
   void mDelFileClick();
 
+  // File-manager menu entry (fmMain_shell_menu.cpp)
+  void btAddRegClick();
+  void btDelRegClick();
+  // Adds or renews the entry that starts the tool in AppDir on a folder; a failure reaches the
+  // general error report.
+  void AddShellMenu();
+  void DeleteShellMenu();
+
   // List editors (fmMain_list_editors.cpp)
   void lbExtensionsClick();
   void lbValuesClick();
@@ -107,6 +129,29 @@ class TfmMain : public QMainWindow {
   void mValClearClick();
   // Replaces the list's items by the lines of a text file the user chooses.
   void LoadListFromTxt(QListWidget* list);
+
+  // Profiles (fmMain_profiles.cpp)
+  // Reads the profile file into the editor; false, with the editor emptied, when no file exists
+  // at path.
+  bool LoadProfile(const std::string& path);
+  // Writes the editor into the profile file at path and refreshes the profile list; false when
+  // the file could not be written (it is then unchanged).
+  bool SaveProfile(const std::string& path);
+  void ClearProfileEditor();
+  void chbKeyWordsClick();
+  void ProfListDblClick();
+  void btSaveProfClick();
+  void btDelProfClick();
+  // The folder of the profile files, and the path of the selected one (empty when none is).
+  std::string ProfilesDir() const;
+  std::string selectedProfilePath() const;
+  // Reads the profile list from its folder again; nothing is selected afterwards.
+  void refreshProfList();
+
+  // Settings file (fmMain_settings.cpp)
+  std::string SettingsFile() const;
+  void ReadSettings();
+  void WriteSettings();
 
   // Controls, named as in the window's layout; each also carries its name as objectName.
   // Tool panel
@@ -174,7 +219,10 @@ class TfmMain : public QMainWindow {
 
   // Window state
   QString ScanDir;
-  std::string AppDir;  // system bytes
+  std::string AppDir;   // the executable's folder, system bytes
+  std::string DataDir;  // the folder of "Profiles" and "Settings.ini", system bytes
+  // The profile last loaded (system bytes); empty when none was.
+  std::string CurrProfileFile;
 
   // The scan's state that other subsystems read.
   bool IsScanning = false;
@@ -197,11 +245,22 @@ class TfmMain : public QMainWindow {
   void createStatusBars();
   void createPopupMenus();
   void connectHandlers();
+  void connectProfileHandlers();
+  // Makes the profile folder the list's folder and the working folder; throws when it is missing.
+  void openProfilesFolder(const std::error_code& creationError);
+  // Selects the profile list's item with this file name, letter case ignored, or none.
+  void selectProfile(const QString& fileName);
+  void setFilePanelWidth(int width);
   // One text of SBStat's panels 0..3.
   void setStatus(int panel, const QString& text);
   void setFoundStatus();
   void setTimeStatus(std::uint32_t ms);
   void setExaminedStatus();
+  // Puts a folder given from outside (system bytes) into the folder box, its hint and ScanDir.
+  void takeOutsideFolder(const QByteArray& path);
+  // Takes the drag-and-drop events of local items over the window, except over the viewer; true
+  // when the event was taken.
+  bool dragDropFilter(QWidget* target, QEvent* event);
   // Moves hits that the walk handed over into lbFiles; refreshes the counters.
   void drainHits();
   // The hits handed over so far; with dropLaterHits, none handed over afterwards is kept.
@@ -211,6 +270,10 @@ class TfmMain : public QMainWindow {
   void stopWalk();
 
   bool centred_ = false;
+  QByteArrayList commandLine_;
+  QByteArray startDir_;
+  // The exact bytes of the last folder given from outside, used while ScanDir still shows them.
+  QByteArray outsideFolder_;
   // The scan's worker and the hand-over of its hits to the window's thread.
   std::unique_ptr<quintrel::ScanEngine> engine_;
   std::vector<std::string> scanMasks_;  // Windows-1251, taken at the scan's start

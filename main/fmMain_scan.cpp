@@ -56,7 +56,7 @@ void TfmMain::btScanClick() {
     scanDeferred_ = true;
     return;
   }
-  if (!quintrel::folderExists(QFile::encodeName(ScanDir).toStdString())) {
+  if (!quintrel::folderExists(scanDirPath())) {
     dialogs_.message(this, QStringLiteral("Не найдена директория для сканирования!"), kErrorCaption,
                      quintrel::Dialogs::Icon::Warning);
     return;
@@ -129,7 +129,7 @@ void TfmMain::btScanClick() {
 
 void TfmMain::RunSearch() {
   quintrel::ScanSettings settings;
-  settings.root = QFile::encodeName(ScanDir).toStdString();
+  settings.root = scanDirPath();
   settings.masks = std::move(scanMasks_);
   settings.keyFilter = chbKeyWords->isChecked();
   settings.caseSensitive = chbCaseSens->isChecked();

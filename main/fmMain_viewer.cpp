@@ -5,6 +5,7 @@
 #include <QListWidget>
 
 #include "main/fmMain.h"
+#include "main/window_rules.h"
 #include "widgets/rich_viewer.h"
 #include "platform/file_info.h"
 
@@ -67,8 +68,8 @@ void TfmMain::HighlightValues() {
 void TfmMain::GoToFirstParagraph() { RV->moveCaretToStart(); }
 
 void TfmMain::ShowReadMe() {
-  const std::string path = AppDir + "/ReadMe.txt";
-  if (!quintrel::fileExists(path)) return;
+  const std::string path = quintrel::readMePath(AppDir);
+  if (path.empty()) return;
   quintrel::TextView& view = *RV;
   ViewerUpdate update(view);
   view.loadTextFile(path);

@@ -1,11 +1,17 @@
 #include "main/window_rules.h"
 
+#include <QFile>
+
+#include "platform/file_info.h"
+
 namespace quintrel {
 
 QString withFullStop(const QString& text) {
   if (!text.isEmpty() && text.back().unicode() > u'.') return text + u'.';
   return text;
 }
+
+bool isExistingFolder(const QString& path) { return folderExists(QFile::encodeName(path).toStdString()); }
 
 void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder) {
   for (qsizetype i = recent.size() - 1; i >= 0; --i) {
@@ -14,7 +20,7 @@ void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder) {
 }
 
 void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder) {
-  if (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  path = withoutTrailingSeparator(path);
   pruneRecentPaths(recent, isFolder);
   if (!isFolder(path)) return;
   for (const QString& entry : recent) {
@@ -22,6 +28,13 @@ void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder
   }
   if (recent.size() >= kMaxRecentPaths) recent.removeFirst();
   recent.append(path);
+}
+
+std::string readMePath(const std::string& appDir) {
+  for (const std::string& path : {appDir + "/ReadMe.txt", appDir + "/" QUINTREL_DOCDIR_FROM_BINDIR "/ReadMe.txt"}) {
+    if (fileExists(path)) return path;
+  }
+  return {};
 }
 
 }  // namespace quintrel

@@ -1,9 +1,11 @@
 #pragma once
-// Rules of the main window that need no window: the error report's text and the recent-folder list.
+// Rules of the main window that need no window: the error report's text, the recent-folder list and
+// where the read-me is.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 namespace quintrel {
 
@@ -11,7 +13,18 @@ namespace quintrel {
 // that of the full stop (so "Нет доступа" gains one, while "Готово." and "ошибка!" stay as they are).
 QString withFullStop(const QString& text);
 
+// Removes one trailing separator, but not from the root folder "/", which would name no folder
+// without it. Path: QString, or QByteArray for the system's bytes.
+template <typename Path>
+Path withoutTrailingSeparator(Path path) {
+  if (path.size() > 1 && path.endsWith(typename Path::value_type('/'))) path.chop(1);
+  return path;
+}
+
 using FolderTest = std::function<bool(const QString& path)>;
+
+// Whether the path names an existing folder (the path's bytes as the system names them).
+bool isExistingFolder(const QString& path);
 
 // Removes, from the last entry to the first, every entry that is not an existing folder.
 void pruneRecentPaths(QStringList& recent, const FolderTest& isFolder);
@@ -23,5 +36,9 @@ void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder
 
 // The most entries the list holds after an addition.
 inline constexpr int kMaxRecentPaths = 10;
+
+// The read-me shown at start (system bytes): "ReadMe.txt" beside the executable, else the copy an
+// installed package keeps in its documentation folder; empty when neither exists.
+std::string readMePath(const std::string& appDir);
 
 }  // namespace quintrel

@@ -25,6 +25,9 @@ class ReadOnlyFile {
   std::int64_t read(char* data, std::size_t capacity);
   // The system's reason for the last failure, for example "No such file or directory".
   const std::string& error() const { return error_; }
+  // Whether the last open failed because nothing exists at the path (or a folder on it is
+  // missing).
+  bool missing() const { return missing_; }
 
  private:
   void close();
@@ -32,6 +35,7 @@ class ReadOnlyFile {
   std::intptr_t handle_ = -1;  // the system's handle of the open file
   std::uint64_t size_ = 0;
   std::string error_;
+  bool missing_ = false;
 };
 
 }  // namespace quintrel

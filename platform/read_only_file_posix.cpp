@@ -30,10 +30,12 @@ void ReadOnlyFile::close() {
 bool ReadOnlyFile::open(const std::string& path) {
   close();
   error_.clear();
+  missing_ = false;
   // Look before opening so that devices are never opened; O_NONBLOCK keeps a FIFO swapped in
   // between from blocking the open, and fstat then refuses it.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
+    missing_ = errno == ENOENT || errno == ENOTDIR;
     error_ = std::strerror(errno);
     return false;
   }

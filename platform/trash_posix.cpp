@@ -12,6 +12,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/file_helpers_posix.h"
+
 namespace quintrel {
 
 namespace {
@@ -31,13 +33,6 @@ std::string reasonFor(int error) { return std::strerror(error); }
 
 std::string reasonFor(int error, const std::string& path) { return path + ": " + std::strerror(error); }
 
-std::string joinPath(const std::string& folder, std::string_view name) {
-  std::string joined = folder;
-  if (joined.empty() || joined.back() != '/') joined += '/';
-  joined += name;
-  return joined;
-}
-
 // The folder part of an absolute path ("/" for "/x"), or "." for a bare name.
 std::string parentOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -49,22 +44,6 @@ std::string parentOf(const std::string& path) {
 std::string nameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool isAbsolute(const char* path) { return path && path[0] == '/'; }
-
-// Creates path and any missing parents as folders with mode; 0 or the errno of the failure.
-int makeFolders(const std::string& path, mode_t mode) {
-  for (std::size_t end = 1; end <= path.size(); ++end) {
-    if (end < path.size() && path[end] != '/') continue;
-    const std::string prefix = path.substr(0, end);
-    if (::mkdir(prefix.c_str(), mode) == 0) continue;
-    if (errno != EEXIST) return errno;
-    struct stat info {};
-    if (::stat(prefix.c_str(), &info) != 0) return errno;
-    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-  }
-  return 0;
 }
 
 // The device of path, or of its nearest existing ancestor: where that folder would be created.
@@ -120,19 +99,6 @@ std::string localDeletionDate() {
   return text;
 }
 
-bool writeAll(int fd, const std::string& content) {
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t done = ::write(fd, content.data() + written, content.size() - written);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
 // A hard link refused by the file system itself, not for lack of rights to the folders.
 bool hardLinkUnavailable(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == EMLINK; }
 
@@ -182,12 +148,9 @@ std::string encodeRecordedPath(std::string_view path) {
 }
 
 Directory homeTrash() {
-  // A relative data folder is invalid and ignored; the current folder is never a fallback.
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (isAbsolute(dataHome)) return {joinPath(dataHome, "Trash"), {}};
-  const char* home = std::getenv("HOME");
-  if (isAbsolute(home)) return {joinPath(home, ".local/share/Trash"), {}};
-  return {{}, "The home folder is not known, so there is no trash to move the file to"};
+  const std::string dataFolder = userDataFolder();
+  if (dataFolder.empty()) return {{}, "The home folder is not known, so there is no trash to move the file to"};
+  return {joinPath(dataFolder, "Trash"), {}};
 }
 
 Directory topDirectoryTrash(const std::string& topdir, unsigned uid) {

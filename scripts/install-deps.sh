@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libhyperscan-dev fonts-dejavu-core fonts-liberation2 qt6-translations-l10n "$@")
+packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libhyperscan-dev fonts-dejavu-core fonts-liberation2 qt6-translations-l10n desktop-file-utils libglib2.0-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -26,6 +26,11 @@ class Dialogs {
   virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
   // The browse-for-folder dialog: the chosen folder, or nothing when cancelled.
   virtual std::optional<QString> chooseFolder(QWidget* parent) = 0;
+  // A one-line input box with OK and Cancel, centred on the screen, opening with proposal filled
+  // in and selected and taking at most maxLength characters: the text entered, or nothing when
+  // cancelled.
+  virtual std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                           const QString& proposal, int maxLength) = 0;
 };
 
 }  // namespace quintrel

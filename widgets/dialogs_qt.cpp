@@ -3,7 +3,12 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 
 namespace quintrel {
 namespace {
@@ -66,6 +71,31 @@ std::optional<QString> QtDialogs::chooseFolder(QWidget* parent) {
   if (chosen.isEmpty()) return std::nullopt;
   lastFolder_ = chosen;
   return chosen;
+}
+
+std::optional<QString> QtDialogs::inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                            const QString& proposal, int maxLength) {
+  QInputDialog dialog(parent);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(proposal);
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("Отмена"));
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    edit->setMaxLength(maxLength);
+    edit->selectAll();
+  }
+  // Centred on the screen, not on the window, at the size it takes when shown.
+  QTimer::singleShot(0, &dialog, [&dialog, parent] {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog.move(frame.topLeft());
+  });
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 }  // namespace quintrel

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,6 +118,74 @@ TEST(QuintrelScan, RefusesWithTheWindowsMessages) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Использование"), std::string::npos);
   EXPECT_NE(help.out.find("Usage"), std::string::npos);
+  EXPECT_NE(help.out.find("--profile"), std::string::npos);
+}
+
+// The output's lines in sorted order: hits of one folder come in the file system's order.
+std::vector<std::string> sortedLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(out.substr(start, end - start));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST(QuintrelScan, ProfileGivesListsAndOptionsThatTheCommandLineExtendsAndOverrides) {
+  test::TempDir tree;
+  test::TempDir scratch;
+  tree.write("a.log", "disk error\r\n");
+  tree.write("b.txt", "ERROR\r\n");
+  tree.write("c.log", "nothing\r\n");
+  // "Ошибка" in Windows-1251.
+  tree.write("d.log", "\xCE\xF8\xE8\xE1\xEA\xE0\r\n");
+  const std::string root = tree.path() + "/";
+  const std::string filtered = scratch.write(
+      "filtered.pfl", "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~ERROR\r\n[Options]\r\nKeyWords=1\r\nCaseSens=0\r\n");
+  const std::string unfiltered = scratch.write("unfiltered.pfl", "[Extensions]\r\n0=~*.log\r\n[Options]\r\nKeyWords=0\r\n");
+  const std::string caseSensitive =
+      scratch.write("case.pfl", "[Extensions]\r\n0=~*.*\r\n[Values]\r\n0=~ERROR\r\n[Options]\r\nCaseSens=2\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> hits;
+  };
+  const std::vector<Case> cases = {
+      {{"--profile", filtered}, {"a.log"}},
+      {{"-m", "*.txt", "-p", filtered}, {"a.log", "b.txt"}},
+      {{"--profile", filtered, "-k", "ошибка"}, {"a.log", "d.log"}},
+      {{"--profile", filtered, "--case"}, {}},
+      {{"--profile", filtered, "--no-keywords"}, {"a.log", "c.log", "d.log"}},
+      {{"--profile", unfiltered}, {"a.log", "c.log", "d.log"}},
+      {{"--profile", caseSensitive}, {"b.txt"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(tree.path());
+    const Result r = runScan(args, scratch);
+    std::vector<std::string> expected;
+    for (const std::string& hit : c.hits) expected.push_back(root + hit);
+    EXPECT_EQ(sortedLines(r.out), expected) << args[0] << " " << args[1] << " " << r.err;
+    EXPECT_EQ(r.exitCode, c.hits.empty() ? 1 : 0);
+  }
+}
+
+TEST(QuintrelScan, AMissingOrUnreadableProfileIsAnError) {
+  test::TempDir tree;
+  test::TempDir scratch;
+  tree.write("a.log", "x\r\n");
+  const Result missing = runScan({"--profile", scratch / "missing.pfl", tree.path()}, scratch);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "Файл профиля не найден: " + (scratch / "missing.pfl") + " (profile file not found)\n");
+  EXPECT_EQ(missing.out, "");
+  const Result twice = runScan({"-p", scratch / "a.pfl", "-p", scratch / "b.pfl", tree.path()}, scratch);
+  EXPECT_EQ(twice.exitCode, 2);
+
+  // A regular file that cannot be read from its start.
+  const Result unreadable = runScan({"--profile", "/proc/self/mem", tree.path()}, scratch);
+  EXPECT_EQ(unreadable.exitCode, 2);
+  EXPECT_EQ(unreadable.err,
+            "Не удалось прочитать профиль /proc/self/mem: Input/output error (the profile cannot be read)\n");
 }
 
 }  // namespace

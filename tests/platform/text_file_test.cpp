@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include "tests/platform/support/temp_dir.h"
+#include "tests/platform/support/without_root.h"
 #include "platform/file_info.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@ namespace quintrel {
 namespace {
 
 using test::TempDir;
+using test::WithoutRootPrivilege;
 
 TEST(SplitTextLines, BreaksAtCrLfLoneCrAndLoneLfAndEndsAtNul) {
   struct Case {
@@ -106,26 +108,6 @@ TEST(LoadTextFile, RefusesAFifoWithoutWaitingForAWriter) {
   EXPECT_FALSE(loaded.ok);
   EXPECT_FALSE(loaded.error.empty());
 }
-
-// Drops root's right to read every file for the lifetime of the object, so that permissions apply.
-class WithoutRootPrivilege {
- public:
-  WithoutRootPrivilege() : wasRoot_(::geteuid() == 0) {
-    if (wasRoot_) {
-      EXPECT_EQ(::seteuid(65534), 0);
-    }
-  }
-  ~WithoutRootPrivilege() {
-    if (wasRoot_) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-  }
-  WithoutRootPrivilege(const WithoutRootPrivilege&) = delete;
-  WithoutRootPrivilege& operator=(const WithoutRootPrivilege&) = delete;
-
- private:
-  bool wasRoot_;
-};
 
 TEST(LoadTextFile, FailsWithTheSystemReasonForAnUnreadableFile) {
   const TempDir dir;

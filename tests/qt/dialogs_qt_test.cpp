@@ -3,9 +3,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include "tests/platform/support/temp_dir.h"
@@ -74,6 +80,69 @@ TEST(QtDialogs, OpenFileTakesAnyNameAndOpensWithTheLastOne) {
   });
   EXPECT_EQ(dialogs.openFile(nullptr, QStringLiteral("TXT-файл (*.txt)")), std::nullopt);
   EXPECT_EQ(offered, QStringList{missing});
+}
+
+TEST(QtDialogs, InputBoxOffersTheProposalSelectedAndReturnsWhatWasTyped) {
+  QtDialogs dialogs;
+  // A window in the screen's corner: the box is centred on the screen, not on the window.
+  QWidget window;
+  window.setGeometry(0, 0, 200, 100);
+  window.show();
+  whenOpen<QInputDialog>([&](QInputDialog* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Имя профиля"));
+    EXPECT_EQ(dialog->findChild<QLabel*>()->text(), QStringLiteral("Введите имя профиля без расширения:"));
+    auto* edit = dialog->findChild<QLineEdit*>();
+    EXPECT_EQ(edit->text(), QStringLiteral("Work"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("Work"));
+    EXPECT_EQ(edit->maxLength(), 255);
+    QStringList buttons;
+    for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) buttons.append(button->text());
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 1; }))
+        << dialog->frameGeometry().center().x() << "," << dialog->frameGeometry().center().y();
+    edit->setText(QStringLiteral(" Новый"));
+    dialog->accept();
+  });
+  EXPECT_EQ(dialogs.inputText(&window, QStringLiteral("Имя профиля"), QStringLiteral("Введите имя профиля без расширения:"),
+                              QStringLiteral("Work"), 255),
+            std::optional<QString>(QStringLiteral(" Новый")));
+
+  whenOpen<QInputDialog>([&](QInputDialog* dialog) { dialog->reject(); });
+  EXPECT_EQ(dialogs.inputText(nullptr, QStringLiteral("Имя профиля"), QString(), QString(), 255), std::nullopt);
+}
+
+TEST(QtDialogs, ChooseFolderShowsFoldersAndOpensOnTheOneConfirmedLast) {
+  test::TempDir dir;
+  const QString first = QString::fromStdString(dir.mkdir("first"));
+  const QString second = QString::fromStdString(dir.mkdir("second"));
+  QtDialogs dialogs;
+  const auto confirm = [&](const QString& folder) {
+    whenOpen<QFileDialog>([folder](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+      dialog->setDirectory(folder);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    return dialogs.chooseFolder(nullptr);
+  };
+  EXPECT_EQ(confirm(first), std::optional<QString>(first));
+
+  QString openedOn;
+  whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    openedOn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  EXPECT_EQ(dialogs.chooseFolder(nullptr), std::nullopt);
+  EXPECT_EQ(openedOn, first);
+
+  EXPECT_EQ(confirm(second), std::optional<QString>(second));
+  whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    openedOn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  dialogs.chooseFolder(nullptr);
+  EXPECT_EQ(openedOn, second);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class ScriptedDialogs : public Dialogs {
   }
   std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
+  std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
 
   bool answer = true;
   std::vector<Shown> shown;
@@ -86,7 +89,8 @@ class FileActionsTest : public testing::Test {
   ScopedEnv dataHome{"XDG_DATA_HOME", tmp / "data"};
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  TfmMain window{dialogs, shell};
+  TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 TEST_F(FileActionsTest, DeletingMovesTheFileToTrashAndSelectsItsNeighbour) {

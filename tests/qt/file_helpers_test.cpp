@@ -39,6 +39,9 @@ class ScriptedDialogs : public Dialogs {
   }
   std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> chooseFolder(QWidget*) override { return std::nullopt; }
+  std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
 
   std::vector<Shown> messages;
   std::vector<Shown> questions;

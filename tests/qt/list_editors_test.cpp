@@ -46,7 +46,8 @@ class ListEditors : public ::testing::Test {
  protected:
   FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
   quintrel::test::TempDir dir;
 };
 

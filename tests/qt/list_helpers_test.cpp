@@ -45,6 +45,10 @@ class RecordingDialogs : public Dialogs {
     ADD_FAILURE() << "unexpected folder dialog";
     return std::nullopt;
   }
+  std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, int) override {
+    ADD_FAILURE() << "unexpected input box";
+    return std::nullopt;
+  }
 };
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }

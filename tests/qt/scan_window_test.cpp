@@ -15,6 +15,7 @@
 #include "main/fmMain.h"
 #include "core/scan_engine.h"
 #include "widgets/rich_viewer.h"
+#include "tests/platform/support/file_contents.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
 
@@ -80,7 +81,8 @@ class ScanWindowTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 quintrel::test::TempDir* ScanWindowTest::bigTree = nullptr;
@@ -361,6 +363,10 @@ TEST_F(ScanWindowTest, CloseDuringAScanAsksFirst) {
   EXPECT_LT(window.lbFiles->count(), 20000);
   EXPECT_FALSE(window.IsScanning);
   EXPECT_EQ(window.recentPaths(), QStringList{QString::fromStdString(bigTree->path())});
+  // The end of the program stores the folder that was being scanned.
+  window.FormDestroy();
+  EXPECT_NE(quintrel::test::readWholeFile(appData / "Settings.ini").find("[RecentPaths]\r\n0=~" + bigTree->path() + "\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "main/fmMain.h"
+#include "main/window_rules.h"
 #include "tests/platform/support/temp_dir.h"
 #include "widgets/dialogs.h"
 #include "tests/qt/support/fake_dialogs.h"
@@ -67,7 +68,8 @@ class ViewerTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 TEST_F(ViewerTest, ShowsTheFileHighlightedFromItsTopLeft) {
@@ -182,6 +184,39 @@ TEST_F(ViewerTest, ReadMeIsShownWithoutHighlightsAndOnlyWhenPresent) {
   EXPECT_FALSE(isHighlighted(formatAt(window.RV->document(), 4)));
   EXPECT_EQ(window.RV->textCursor().position(), 0);
   EXPECT_EQ(status(), before);
+}
+
+TEST(ReadMeLookup, BesideTheExecutableFirstThenThePackagesDocumentationFolder) {
+  const struct {
+    bool beside;
+    bool besideIsFolder;
+    bool installed;
+    const char* found;
+  } cases[] = {
+      {true, false, false, "bin/ReadMe.txt"},
+      {false, false, true, "bin/../share/doc/morvane-quintrel/ReadMe.txt"},
+      {true, false, true, "bin/ReadMe.txt"},
+      {false, true, true, "bin/../share/doc/morvane-quintrel/ReadMe.txt"},
+      {false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    quintrel::test::TempDir root;
+    root.mkdir("bin");
+    if (c.beside) root.write("bin/ReadMe.txt", "beside");
+    if (c.besideIsFolder) root.mkdir("bin/ReadMe.txt");
+    if (c.installed) root.write("share/doc/morvane-quintrel/ReadMe.txt", "installed");
+    const std::string expected = *c.found ? root / c.found : std::string();
+    EXPECT_EQ(quintrel::readMePath(root / "bin"), expected)
+        << c.beside << c.besideIsFolder << c.installed;
+  }
+}
+
+TEST_F(ViewerTest, InstalledToolShowsTheReadMeFromItsDocumentationFolder) {
+  window.RV->clearText();
+  window.AppDir = temp.mkdir("usr/bin");
+  temp.write("usr/share/doc/morvane-quintrel/ReadMe.txt", "installed read-me\r\n");
+  window.ShowReadMe();
+  EXPECT_EQ(shownText(), QStringLiteral("installed read-me\n"));
 }
 
 TEST_F(ViewerTest, PopupSelectsAllAndCopies) {

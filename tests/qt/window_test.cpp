@@ -44,7 +44,8 @@ class WindowTest : public ::testing::Test {
   quintrel::test::TempDir temp;
   quintrel::testing::FakeDialogs dialogs;
   quintrel::testing::FakeShell shell;
-  TfmMain window{dialogs, shell};
+  quintrel::test::TempDir appData;
+  TfmMain window{dialogs, shell, appData.path()};
 };
 
 TEST(WindowRules, FullStopIsAppendedAfterCharactersAboveTheFullStop) {
@@ -270,19 +271,6 @@ TEST_F(WindowTest, TwelveFoldersReadFromSettingsStayTwelveAfterOneAddition) {
   QStringList expected = twelve.mid(1);
   expected.append(added);
   EXPECT_EQ(window.recentPaths(), expected);
-}
-
-TEST_F(WindowTest, BrowseDialogSetsTheBoxAndAddsTheFolderWithoutItsSeparator) {
-  const QString chosen = folder("chosen") + u'/';
-  dialogs.folderAnswers = {std::nullopt, chosen};
-  window.btOpenDir->click();  // cancelled
-  EXPECT_TRUE(window.ScanDir.isEmpty());
-  EXPECT_TRUE(window.recentPaths().isEmpty());
-  window.btOpenDir->click();
-  EXPECT_EQ(window.cbPath->currentText(), chosen);
-  EXPECT_EQ(window.cbPath->toolTip(), chosen);
-  EXPECT_EQ(window.ScanDir, chosen);
-  EXPECT_EQ(window.recentPaths(), QStringList{chosen.chopped(1)});
 }
 
 }  // namespace

@@ -17,11 +17,13 @@ namespace quintrel::testing {
 class FakeDialogs : public Dialogs {
  public:
   struct Call {
-    enum class Kind { Message, Question, OpenFile, ChooseFolder };
+    enum class Kind { Message, Question, OpenFile, ChooseFolder, InputText };
     Kind kind;
-    QString text;     // message and question; the filter for openFile
-    QString caption;  // message and question
+    QString text;     // message and question; the filter for openFile; the prompt for inputText
+    QString caption;  // message, question and inputText
     Icon icon = Icon::None;
+    QString proposal = {};  // inputText
+    int maxLength = 0;      // inputText
   };
 
   void message(QWidget*, const QString& text, const QString& caption, Icon icon) override {
@@ -44,6 +46,12 @@ class FakeDialogs : public Dialogs {
     return takeChoice(folderAnswers);
   }
 
+  std::optional<QString> inputText(QWidget*, const QString& caption, const QString& prompt, const QString& proposal,
+                                   int maxLength) override {
+    calls.push_back({Call::Kind::InputText, prompt, caption, Icon::None, proposal, maxLength});
+    return takeChoice(inputAnswers);
+  }
+
   // The calls of one kind, in order.
   std::vector<Call> callsOf(Call::Kind kind) const {
     std::vector<Call> result;
@@ -56,10 +64,11 @@ class FakeDialogs : public Dialogs {
   void clear() { calls.clear(); }
 
   std::vector<Call> calls;
-  // Scripted answers, used front first; when they run out: No, and Cancel for the file dialogs.
+  // Scripted answers, used front first; when they run out: No, and Cancel for the other dialogs.
   std::deque<bool> questionAnswers;
   std::deque<std::optional<QString>> fileAnswers;
   std::deque<std::optional<QString>> folderAnswers;
+  std::deque<std::optional<QString>> inputAnswers;
   // Runs while a message box would be open (to act "inside" it).
   std::function<void(const QString& text)> onMessage;
 
