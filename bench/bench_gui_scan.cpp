@@ -1,5 +1,9 @@
-// Drives the real window offscreen over a folder and prints the wall time of its scan in seconds.
+// Drives the real window offscreen over a folder and prints the wall time of its scan in seconds;
+// on standard error the processor time of the scan, all threads and the window's own thread, which
+// a busy machine blurs far less than the wall time.
 // Usage: bench_gui_scan FOLDER [-m MASK]... [-k VALUE]... [--no-keywords] [--case]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -8,12 +12,32 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "bench/window_seams.h"
 #include "main/fmMain.h"
 
 using quintrel::bench::NoShell;
 using quintrel::bench::SilentDialogs;
+
+namespace {
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// User and system time of the whole process so far.
+double processSeconds() {
+  rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double threadSeconds() {
+  timespec t {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -42,11 +66,14 @@ int main(int argc, char** argv) {
     }
   }
   window.ScanDir = QString::fromLocal8Bit(argv[1]);
+  const double processBefore = processSeconds();
+  const double windowBefore = threadSeconds();
   QElapsedTimer timer;
   timer.start();
   window.btScanClick();
-  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-  std::printf("%.3f\n", seconds);
-  std::fprintf(stderr, "hits %d\n", window.lbFiles->count());
+  const double wall = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  std::printf("%.3f\n", wall);
+  std::fprintf(stderr, "hits %d\ncpu %.3f window-thread %.3f\n", window.lbFiles->count(),
+               processSeconds() - processBefore, threadSeconds() - windowBefore);
   return 0;
 }

@@ -5,9 +5,11 @@
 set -euo pipefail
 build=$1; shift
 cmake --build "$build" --target quintrel-scan bench_gui_scan -j"$(nproc)" >/dev/null
+work=$(mktemp -d) made=
+trap 'rm -rf "$work"; [ -z "$made" ] || rm -rf "$made"' EXIT
 tree=${1:-}
 if [ -n "$tree" ] && [ "$tree" != "--" ]; then shift; else
-  tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
+  tree=$(mktemp -d); made=$tree
   python3 - "$tree" <<'PY'
 import os, sys
 root = sys.argv[1]
@@ -22,19 +24,26 @@ fi
 [ "${1:-}" = "--" ] && shift
 options=("$@")
 [ ${#options[@]} -eq 0 ] && options=(-m '*.log' -k ERROR)
-# Warm the file cache once, then take the median of several runs of each, in turn.
+# Warm the file cache once, then take the median of several runs of each, in turn. Processor time
+# (user + system, all threads) is taken too: on a busy machine it varies far less than wall time.
 "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true
-TIMEFORMAT=%R
 runs=${RUNS:-7}
-cli_times=() gui_times=()
+cli_times=() gui_times=() cli_cpu=() gui_cpu=() gui_thread=()
 for _ in $(seq "$runs"); do
-  cli_times+=("$( { time "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true; } 2>&1 | tail -1)")
-  gui_times+=("$("$build/bin/bench_gui_scan" "$tree" "${options[@]}" 2>/dev/null | tail -1)")
+  /usr/bin/time -f "%e %U %S" -o "$work/cli" "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true
+  read -r wall user sys < "$work/cli"
+  cli_times+=("$wall") cli_cpu+=("$(python3 -c "print($user + $sys)")")
+  gui_times+=("$("$build/bin/bench_gui_scan" "$tree" "${options[@]}" 2>"$work/gui" | tail -1)")
+  read -r _ cpu _ thread < <(grep '^cpu ' "$work/gui")
+  gui_cpu+=("$cpu") gui_thread+=("$thread")
 done
-python3 - "${cli_times[*]}" "${gui_times[*]}" <<'PY'
+python3 - "${cli_times[*]}" "${gui_times[*]}" "${cli_cpu[*]}" "${gui_cpu[*]}" "${gui_thread[*]}" <<'PY'
 import statistics, sys
-cli = statistics.median(map(float, sys.argv[1].split()))
-gui = statistics.median(map(float, sys.argv[2].split()))
+cli, gui, cli_cpu, gui_cpu, thread = (statistics.median(map(float, a.split())) for a in sys.argv[1:6])
 print("quintrel-scan (whole process): %.3f s  window (scan button to scan end): %.3f s  ratio: %.2f"
       % (cli, gui, gui / max(cli, 0.001)))
+print("processor time: quintrel-scan %.3f s  window %.3f s (its own thread %.3f s)  ratio: %.2f"
+      % (cli_cpu, gui_cpu, thread, gui_cpu / max(cli_cpu, 0.001)))
+for name, values in (("quintrel-scan", sys.argv[1]), ("window", sys.argv[2])):
+    print("  %s wall times: %s" % (name, " ".join(sorted(values.split(), key=float))))
 PY

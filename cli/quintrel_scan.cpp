@@ -97,7 +97,8 @@ bool toCodePage(std::string_view what, const char* argument, std::string& out, s
 }
 
 struct Options {
-  ScanSettings settings;  // masks and key values given by -m and -k
+  ScanSettings settings;  // masks given by -m
+  std::vector<const char*> keyArguments;  // -k, converted only once the key filter is known to be on
   std::optional<std::string> profile;
   std::optional<bool> caseSensitive;  // --case
   std::optional<bool> keyFilter;      // --no-keywords
@@ -129,9 +130,7 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
     } else if (!optionsEnd && (arg == "-k" || arg == "--key")) {
       const char* key = value(arg);
       if (!key) return false;
-      std::string converted;
-      if (!toCodePage("Ключевое значение", key, converted, error)) return false;
-      options.settings.keys.push_back(converted);
+      options.keyArguments.push_back(key);
     } else if (!optionsEnd && (arg == "-p" || arg == "--profile")) {
       const char* profile = value(arg);
       if (!profile) return false;
@@ -186,6 +185,13 @@ bool settle(Options& options, std::string& error) {
   }
   if (options.keyFilter) settings.keyFilter = *options.keyFilter;
   if (options.caseSensitive) settings.caseSensitive = *options.caseSensitive;
+  // Without the key filter the key values are not used, so none of them can stand in the way.
+  if (!settings.keyFilter) return true;
+  for (const char* key : options.keyArguments) {
+    std::string converted;
+    if (!toCodePage("Ключевое значение", key, converted, error)) return false;
+    settings.keys.push_back(converted);
+  }
   return true;
 }
 

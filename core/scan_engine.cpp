@@ -22,9 +22,10 @@ class OrderedFilter {
   // The matcher may still be compiling: the walk starts at once and the filter threads wait for it.
   // A filter thread that fails (memory running out) ends the scan as an abort would, and
   // error() then tells why.
+  // Each result emitted counts one more file in `examined`.
   OrderedFilter(std::shared_future<std::shared_ptr<const KeyMatcher>> matcher, bool normalize, unsigned workers,
-                std::atomic<bool>& aborted)
-      : matcher_(std::move(matcher)), normalize_(normalize), aborted_(aborted), slots_(kCapacity) {
+                std::atomic<bool>& aborted, std::atomic<std::uint64_t>& examined)
+      : matcher_(std::move(matcher)), normalize_(normalize), aborted_(aborted), examined_(examined), slots_(kCapacity) {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
   }
 
@@ -68,6 +69,7 @@ class OrderedFilter {
       const bool isHit = slot.state == kHit;
       std::string path = isHit ? std::move(slot.path) : std::string();
       ++head_;
+      examined_.fetch_add(1, std::memory_order_relaxed);
       lock.unlock();
       if (isHit && !aborted_) hit(path);
     }
@@ -143,6 +145,7 @@ class OrderedFilter {
   const std::shared_future<std::shared_ptr<const KeyMatcher>> matcher_;
   const bool normalize_;
   std::atomic<bool>& aborted_;
+  std::atomic<std::uint64_t>& examined_;
   const int uncaughtAtStart_ = std::uncaught_exceptions();
   std::exception_ptr error_;
   std::vector<Slot> slots_;
@@ -170,6 +173,7 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     ~NotRunningAtExit() { running = false; }
   } notRunningAtExit{running_};
   aborted_ = false;
+  examined_ = 0;
   const MaskSet maskSet(settings.masks);
   const NameFilter masks = [&maskSet](std::string_view name) { return maskSet.matches(name); };
   const auto hit = [&](const std::string& path) {
@@ -184,13 +188,17 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
       std::any_of(settings.keys.begin(), settings.keys.end(), [](const std::string& key) { return !key.empty(); });
 
   if (!settings.keyFilter) {
-    walk.fileFound = hit;
+    // A file is examined by its name alone.
+    walk.fileFound = [&](const std::string& path) {
+      examined_.fetch_add(1, std::memory_order_relaxed);
+      hit(path);
+    };
     walker_.walk(settings.root, masks, walk);
     return;
   }
   if (!anyUsableKey) {
     // Every file is examined, none can be kept: no file needs to be read.
-    walk.fileFound = [](const std::string&) {};
+    walk.fileFound = [&](const std::string&) { examined_.fetch_add(1, std::memory_order_relaxed); };
     walker_.walk(settings.root, masks, walk);
     return;
   }
@@ -208,7 +216,7 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
   }).detach();
   std::exception_ptr error;
   {
-    OrderedFilter filter(matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_);
+    OrderedFilter filter(matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_, examined_);
     struct FilterInUse {
       ScanEngine& engine;
       ~FilterInUse() { engine.setFilter(nullptr); }
@@ -239,7 +247,7 @@ void ScanEngine::setFilter(OrderedFilter* filter) {
   filter_ = filter;
 }
 
-std::uint64_t ScanEngine::examined() const { return walker_.count(); }
+std::uint64_t ScanEngine::examined() const { return examined_.load(std::memory_order_relaxed); }
 
 bool ScanEngine::running() const { return running_; }
 

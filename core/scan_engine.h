@@ -46,7 +46,9 @@ class ScanEngine {
   // Thread-safe. The walk stops at its next directory entry and a file being read at its next
   // block; no hit is reported afterwards, except one already being handed over at that moment.
   void abort();
-  // Files whose name matched a mask in the current or last scan (the "examined" count).
+  // The "examined" count of the current or last scan: the files whose name matched a mask and
+  // whose examination has finished, counted in walk order (a file the key-value filter is still
+  // reading, or one that waits for an earlier file's verdict, is not counted yet).
   std::uint64_t examined() const;
   bool running() const;
 
@@ -56,6 +58,7 @@ class ScanEngine {
   FileWalker walker_;
   std::atomic<bool> aborted_{false};
   std::atomic<bool> running_{false};
+  std::atomic<std::uint64_t> examined_{0};
   std::mutex filterMutex_;
   detail::OrderedFilter* filter_ = nullptr;
 };

@@ -30,6 +30,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "main/window_rules.h"
@@ -107,6 +108,8 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
 QLineEdit* editBox(QWidget* parent, const char* name, const QString& accessibleName, QRect geometry) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
+  // Qt's default cut at 32,767 characters lifted: the boxes take text of any length.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setAccessibleName(accessibleName);
   edit->setGeometry(geometry);
   return edit;
@@ -375,7 +378,10 @@ void TfmMain::createStatusBars() {
     // A panel's accessible name is its current text (a label without a name of its own).
     QLabel* text = plainLabel(SBStat, QStringLiteral("SBStatPanel%1").arg(panel));
     const bool last = panel == 3;
-    if (!last) text->setFixedWidth(kStatusPanelWidth);
+    // Of the bar's height a panel gets one line of its font. A panel of fixed size repaints alone
+    // when its count changes, many times a second during a scan; otherwise each change would lay
+    // out the bar and the whole window again.
+    if (!last) text->setFixedSize(kStatusPanelWidth, SBStat->fontMetrics().height());
     SBStat->addWidget(text, last ? 1 : 0);
     SBStatPanels[panel] = text;
   }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -22,7 +23,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QEventLoop;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -271,7 +271,11 @@ class TfmMain : public QMainWindow {
   // Shows RVLarge (for a large file) or RV; the view put aside lets its file go.
   void showInLargeView(bool large);
   void updateLargeFileNote();
-  void finishWalk();
+  // The hits handed over so far; with dropLaterHits, none handed over afterwards is kept.
+  std::vector<std::string> takePendingHits(bool dropLaterHits);
+  void listHits(const std::vector<std::string>& batch);
+  // Stops the walk's thread, if one runs, and waits for it.
+  void stopWalk();
 
   bool centred_ = false;
   quintrel::TextView* shownView_ = nullptr;  // RV or RVLarge
@@ -286,8 +290,9 @@ class TfmMain : public QMainWindow {
   std::thread worker_;
   bool walkActive_ = false;
   bool scanDeferred_ = false;
-  QEventLoop* walkLoop_ = nullptr;
   QTimer* refreshTimer_ = nullptr;
+  static constexpr qint64 kListingIntervalMs = 100;
+  QElapsedTimer sinceListed_;  // since hits were last moved into lbFiles
   std::mutex hitsMutex_;
   std::vector<std::string> pendingHits_;  // guarded by hitsMutex_
   bool dropHits_ = false;                 // guarded by hitsMutex_; set by a stop

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 #include "main/fmMain.h"
 #include "core/cp1251.h"
@@ -72,7 +74,11 @@ void TfmMain::btScanClick() {
     return;
   }
   std::optional<QString> unencodable = itemsInCodePage(lbExtensions, QStringLiteral("Тип файлов"), scanMasks_);
-  if (!unencodable) unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_);
+  // Without the key filter the key values are not used, so none of them can stand in the way.
+  scanKeys_.clear();
+  if (!unencodable && chbKeyWords->isChecked()) {
+    unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_);
+  }
   if (unencodable) {
     dialogs_.message(this, *unencodable, kErrorCaption, quintrel::Dialogs::Icon::Warning);
     return;
@@ -109,8 +115,14 @@ void TfmMain::btScanClick() {
   UpdateHorzExtent(lbFiles);
 
   if (scanDeferred_) {
-    scanDeferred_ = false;
-    QTimer::singleShot(0, this, [this] { guarded([this] { btScanClick(); }); });
+    // A stop clicked before this runs cancels the scan asked for.
+    QTimer::singleShot(0, this, [this] {
+      guarded([this] {
+        if (!scanDeferred_) return;
+        scanDeferred_ = false;
+        btScanClick();
+      });
+    });
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -128,13 +140,25 @@ void TfmMain::RunSearch() {
     dropHits_ = false;
   }
   firstHitPosted_ = false;
-  walkActive_ = true;
   walkStopRequested_ = false;
+  walkActive_ = true;
 
   QEventLoop walkLoop;
-  walkLoop_ = &walkLoop;
+  // Every way out of here, a failure included, ends the walk and leaves no scan state behind.
+  // Declared after the loop, so that the walk's thread has ended before the loop goes.
+  struct WalkEnd {
+    TfmMain& window;
+    ~WalkEnd() {
+      window.stopWalk();
+      {
+        const std::lock_guard lock(window.hitsMutex_);
+        window.pendingHits_.clear();
+      }
+      window.walkActive_ = false;
+    }
+  } walkEnd{*this};
   std::exception_ptr walkError;
-  worker_ = std::thread([this, &walkError, settings = std::move(settings)] {
+  worker_ = std::thread([this, &walkLoop, &walkError, settings = std::move(settings)] {
     quintrel::ScanEngine::Callbacks callbacks;
     callbacks.hit = [this](const std::string& path) { SearcherFindFile(path); };
     // The walk stops at its next entry once a stop was asked for, even one asked for before the
@@ -148,24 +172,23 @@ void TfmMain::RunSearch() {
       // Reported by the window once the walk has returned (memory running out, say).
       walkError = std::current_exception();
     }
-    QMetaObject::invokeMethod(this, [this] { finishWalk(); }, Qt::QueuedConnection);
+    // Dropped unseen when the loop has already gone.
+    QMetaObject::invokeMethod(&walkLoop, [&walkLoop] { walkLoop.quit(); }, Qt::QueuedConnection);
   });
   refreshTimer_->start();
-  // The window goes on serving its events until the walk has returned.
+  // The window goes on serving its events until the walk has returned. The loop also ends when the
+  // application quits: the walk is stopped then.
   walkLoop.exec();
-  walkLoop_ = nullptr;
-  refreshTimer_->stop();
-  // The loop also ends when the application quits: the walk is stopped then.
-  walkStopRequested_ = true;
-  engine_->abort();
-  worker_.join();
-  SearcherProgress();
-  walkActive_ = false;
+  stopWalk();
+  drainHits();
   if (walkError) std::rethrow_exception(walkError);
 }
 
-void TfmMain::finishWalk() {
-  if (walkLoop_) walkLoop_->quit();
+void TfmMain::stopWalk() {
+  refreshTimer_->stop();
+  walkStopRequested_ = true;
+  engine_->abort();
+  if (worker_.joinable()) worker_.join();
 }
 
 // Runs on the walk's thread: a kept file waits for the window's next refresh; the first one of a
@@ -183,25 +206,43 @@ void TfmMain::SearcherFindFile(const std::string& path) {
 
 // Runs on the window's thread a few dozen times a second while a walk runs.
 void TfmMain::SearcherProgress() {
-  if (walkActive_) drainHits();
+  // The list takes the new hits a few times a second, the first at once: each addition lays the
+  // whole list out and repaints it, which at the counters' pace would slow the scan.
+  if (walkActive_ && (lbFiles->count() == 0 || sinceListed_.hasExpired(kListingIntervalMs))) drainHits();
   if (IsScanning) setExaminedStatus();
 }
 
 void TfmMain::drainHits() {
+  sinceListed_.start();
+  listHits(takePendingHits(false));
+}
+
+std::vector<std::string> TfmMain::takePendingHits(bool dropLaterHits) {
   std::vector<std::string> batch;
-  {
-    const std::lock_guard lock(hitsMutex_);
-    batch.swap(pendingHits_);
-  }
+  const std::lock_guard lock(hitsMutex_);
+  batch.swap(pendingHits_);
+  if (dropLaterHits) dropHits_ = true;
+  return batch;
+}
+
+void TfmMain::listHits(const std::vector<std::string>& batch) {
   if (batch.empty()) return;
-  const bool firstOfScan = lbFiles->count() == 0;
+  const int firstRow = lbFiles->count();
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(batch.size()));
+  // A path whose shown text does not give its bytes back (not valid in the system's encoding)
+  // keeps them beside it, so that it still opens.
+  std::vector<std::pair<int, QByteArray>> keptBytes;
   for (const std::string& bytes : batch) {
     const QByteArray path = QByteArray::fromStdString(bytes);
-    auto* item = new QListWidgetItem(QFile::decodeName(path));
-    item->setData(Qt::UserRole, path);
-    lbFiles->addItem(item);
+    texts.append(QFile::decodeName(path));
+    if (QFile::encodeName(texts.back()) != path) keptBytes.emplace_back(firstRow + static_cast<int>(texts.size()) - 1, path);
   }
+  // One insertion for the whole batch rather than one per path.
+  lbFiles->addItems(texts);
+  for (const auto& [row, path] : keptBytes) lbFiles->item(row)->setData(Qt::UserRole, path);
   setFoundStatus();
+  const bool firstOfScan = firstRow == 0;
   if (firstOfScan) {
     {
       const QSignalBlocker quiet(lbFiles);
@@ -212,23 +253,22 @@ void TfmMain::drainHits() {
 }
 
 void TfmMain::btStopClick() {
-  const bool wasScanning = IsScanning;
+  // While a walk is under way, running or winding down after an earlier stop, ScanTicks holds the
+  // tick at which it started.
+  const bool walkUnderWay = IsScanning || walkActive_;
   StopRequested = true;
   IsScanning = false;
+  // The last stop wins over a scan asked for while a stopped walk winds down.
+  scanDeferred_ = false;
   if (walkActive_) {
-    // The hits found before the click are listed; none found after it is.
-    drainHits();
-    {
-      const std::lock_guard lock(hitsMutex_);
-      dropHits_ = true;
-      pendingHits_.clear();
-    }
     walkStopRequested_ = true;
     engine_->abort();
+    // The hits found before the click are listed; none found after it is.
+    listHits(takePendingHits(true));
   }
   setStatus(0, QStringLiteral("Статус: Остановлено..."));
   setFoundStatus();
-  setTimeStatus(wasScanning ? quintrel::elapsedTicks(ScanTicks, quintrel::tickCount()) : ScanTicks);
+  setTimeStatus(walkUnderWay ? quintrel::elapsedTicks(ScanTicks, quintrel::tickCount()) : ScanTicks);
 }
 
 void TfmMain::UpdateHorzExtent(quintrel::FoundFileList* list) { list->fitHorizontalExtent(); }

@@ -99,11 +99,28 @@ std::string localDeletionDate() {
   return text;
 }
 
-// Renames without ever replacing a file already in the trash; where the file system cannot
-// promise that, a plain rename (the name was reserved by its record).
+// A hard link refused by the file system itself, not for lack of rights to the folders.
+bool hardLinkUnavailable(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == EMLINK; }
+
+// Moves a file to a name that must not exist yet; 0, or the errno of the failure (EEXIST when the
+// name is taken). Never replaces anything: where the file system has no rename that refuses to
+// replace, the file is linked to the new name, which refuses too, and then unlinked from the old;
+// where it has no hard links either, the name is checked right before a plain rename (its record,
+// made exclusively, keeps other trashing programs off it). A move that cannot be made so fails and
+// the file stays.
 int renameWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+    if (::unlink(from.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(to.c_str());
+    return error;
+  }
+  if (!hardLinkUnavailable(errno)) return errno;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

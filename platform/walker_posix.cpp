@@ -19,7 +19,7 @@ int FolderReader::openFolder(int parentFd, const std::string& name) const {
   return ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
-bool FolderReader::list(int folderFd, std::vector<Entry>& entries) const {
+bool FolderReader::list(int folderFd, const std::function<bool(Entry& entry)>& take) const {
   // closedir closes the descriptor it reads from; the folder's own descriptor must stay open.
   const int listingFd = ::dup(folderFd);
   if (listingFd < 0) return false;
@@ -30,6 +30,7 @@ bool FolderReader::list(int folderFd, std::vector<Entry>& entries) const {
   }
   ::rewinddir(folder);  // the duplicate shares its read position with the folder's descriptor
   bool complete = true;
+  Entry taken;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(folder);
@@ -37,7 +38,9 @@ bool FolderReader::list(int folderFd, std::vector<Entry>& entries) const {
       complete = errno == 0;
       break;
     }
-    entries.push_back({entry->d_name, entry->d_type});
+    taken.name = entry->d_name;
+    taken.type = entry->d_type;
+    if (!take(taken)) break;
   }
   ::closedir(folder);
   return complete;
@@ -125,13 +128,17 @@ class Walk {
     FileDescriptor folder(reader_.openFolder(parentFd, name));
     FolderId id;
     if (!identify(folder, id) || onWay_.contains(id)) return true;
-    std::vector<FolderReader::Entry> entries;
-    reader_.list(folder.get(), entries);  // a listing that broke off is used as far as it goes
     std::vector<std::string> subfolders;
-    for (FolderReader::Entry& entry : entries) {
+    bool aborted = false;
+    // Each entry is examined as soon as it is read, so that a stop never waits for the rest of a
+    // long or slow listing. A listing that broke off is used as far as it goes.
+    reader_.list(folder.get(), [&](FolderReader::Entry& entry) {
       if (callbacks_.progress) callbacks_.progress();
-      if (abortRequested()) return false;
-      if (entry.name == "." || entry.name == "..") continue;
+      if (abortRequested()) {
+        aborted = true;
+        return false;
+      }
+      if (entry.name == "." || entry.name == "..") return true;
       switch (kindOf(folder.get(), entry)) {
         case EntryKind::kFile:
           if (nameMatches_(entry.name)) report(path_ + entry.name);
@@ -142,7 +149,9 @@ class Walk {
         case EntryKind::kOther:
           break;
       }
-    }
+      return true;
+    });
+    if (aborted) return false;
     if (subfolders.empty()) return true;
     onWay_.insert(id);
     stack_.push_back(Frame{path_.size(), std::move(name), id, std::move(folder), std::move(subfolders), 0});

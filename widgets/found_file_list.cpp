@@ -48,7 +48,9 @@ class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
   }
 };
 
-FoundFileList::FoundFileList(QWidget* parent) : SingleSelectionList(parent), delegate_(new ExtentDelegate(this)) {
+// A right click picks the file that the pop-up menu then acts on.
+FoundFileList::FoundFileList(QWidget* parent)
+    : SingleSelectionList(parent, RightClick::SelectsItem), delegate_(new ExtentDelegate(this)) {
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
   setTextElideMode(Qt::ElideNone);

@@ -5,7 +5,8 @@
 
 namespace quintrel {
 
-SingleSelectionList::SingleSelectionList(QWidget* parent) : QListWidget(parent) {
+SingleSelectionList::SingleSelectionList(QWidget* parent, RightClick rightClick)
+    : QListWidget(parent), rightClick_(rightClick) {
   setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -26,7 +27,13 @@ void SingleSelectionList::keyPressEvent(QKeyEvent* event) {
   QListWidget::keyPressEvent(event);
 }
 
+bool SingleSelectionList::leftToTheMenu(const QMouseEvent* event) const {
+  return rightClick_ == RightClick::MenuOnly && event->button() == Qt::RightButton;
+}
+
+// The pop-up menu comes with a request of its own, which these events do not carry.
 void SingleSelectionList::mousePressEvent(QMouseEvent* event) {
+  if (leftToTheMenu(event)) return;
   const bool onItem = itemAt(event->position().toPoint()) != nullptr;
   pressing_ = true;
   selectionChangedByPress_ = false;
@@ -42,6 +49,16 @@ void SingleSelectionList::selectionChanged(const QItemSelection& selected, const
     selectionChangedByPress_ = true;
   else
     emit itemPicked();
+}
+
+void SingleSelectionList::mouseReleaseEvent(QMouseEvent* event) {
+  if (leftToTheMenu(event)) return;
+  QListWidget::mouseReleaseEvent(event);
+}
+
+void SingleSelectionList::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (leftToTheMenu(event)) return;
+  QListWidget::mouseDoubleClickEvent(event);
 }
 
 }  // namespace quintrel

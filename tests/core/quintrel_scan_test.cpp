@@ -61,7 +61,8 @@ TEST(QuintrelScan, ListsHitsAndCounts) {
   EXPECT_EQ(caseSensitive.exitCode, 1);
   EXPECT_EQ(caseSensitive.out, "");
 
-  const Result everyName = runScan({"--no-keywords", "-m", "*.txt", tree.path() + "/"}, scratch);
+  // Without the key filter the key values are no obstacle, not even one Windows-1251 lacks.
+  const Result everyName = runScan({"--no-keywords", "-k", "日本", "-m", "*.txt", tree.path() + "/"}, scratch);
   EXPECT_EQ(everyName.exitCode, 0);
   EXPECT_EQ(everyName.out, tree.path() + "/c.txt\n");
 }

@@ -2,6 +2,7 @@
 // and abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -55,6 +56,43 @@ TEST(ScanEngine, HitsComeInWalkOrderWithAnyNumberOfThreads) {
     EXPECT_EQ(hits, expected) << workers << " threads";
     EXPECT_EQ(engine.examined(), 600u);
   }
+}
+
+TEST(ScanEngine, ExaminedCountsOnlyFilesWhoseVerdictIsInInWalkOrder) {
+  test::TempDir tree;
+  makeTree(tree, 600);
+  std::vector<std::string> walkOrder;
+  FileWalker walker;
+  walker.walk(tree.path(), [](std::string_view) { return true; },
+              {[] {}, [&](const std::string& path) { walkOrder.push_back(path); }});
+  const auto positionOf = [&](const std::string& path) -> std::uint64_t {
+    return static_cast<std::uint64_t>(std::find(walkOrder.begin(), walkOrder.end(), path) - walkOrder.begin()) + 1;
+  };
+  const ScanSettings settings{.root = tree.path(), .masks = {"*"}, .keys = {"needle"}, .workers = 1};
+
+  // At each hit exactly the files up to it in walk order have been examined, however far ahead the
+  // walk has gone.
+  ScanEngine engine;
+  std::vector<std::uint64_t> examinedAtHit;
+  std::vector<std::uint64_t> positions;
+  engine.run(settings, {[&](const std::string& path) {
+                          examinedAtHit.push_back(engine.examined());
+                          positions.push_back(positionOf(path));
+                        },
+                        [] {}});
+  ASSERT_GT(positions.size(), 50u);
+  EXPECT_EQ(examinedAtHit, positions);
+  EXPECT_EQ(engine.examined(), 600u);
+
+  // A scan stopped at its first hit has examined the files up to that hit and no more.
+  std::uint64_t firstHit = 0;
+  engine.run(settings, {[&](const std::string& path) {
+                          if (firstHit == 0) firstHit = positionOf(path);
+                          engine.abort();
+                        },
+                        [] {}});
+  EXPECT_EQ(firstHit, positions.front());
+  EXPECT_EQ(engine.examined(), firstHit);
 }
 
 TEST(ScanEngine, FilterOffListsEveryNameMatchAndEmptyKeysListNothing) {

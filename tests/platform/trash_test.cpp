@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +48,43 @@ bool exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
+
+// Plays a file system that refuses the rename which never replaces (with EINVAL, as some network
+// and FUSE file systems do) and, when told, hard links as well. Every other call reaches the system.
+std::atomic<bool> noReplaceRenameRefused{false};
+std::atomic<bool> hardLinksRefused{false};
+
+class FileSystemWithoutNoReplaceRename {
+ public:
+  explicit FileSystemWithoutNoReplaceRename(bool withoutHardLinks) {
+    noReplaceRenameRefused = true;
+    hardLinksRefused = withoutHardLinks;
+  }
+  ~FileSystemWithoutNoReplaceRename() {
+    noReplaceRenameRefused = false;
+    hardLinksRefused = false;
+  }
+};
+
+}  // namespace
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+  if ((flags & RENAME_NOREPLACE) && noReplaceRenameRefused) {
+    errno = EINVAL;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+  if (hardLinksRefused) {
+    errno = EPERM;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
+}
+
+namespace {
 
 class TrashTest : public testing::Test {
  protected:
@@ -109,6 +150,25 @@ TEST_F(TrashTest, StrayFileInTrashIsNeverReplaced) {
   EXPECT_EQ(result.trashedPath, trash + "/files/app.log.2");
   EXPECT_EQ(readFile(trash + "/files/app.log"), "older");
   EXPECT_FALSE(exists(trash + "/info/app.log.trashinfo"));
+}
+
+TEST_F(TrashTest, WithoutARenameThatNeverReplacesAFileInTheTrashIsStillNeverReplaced) {
+  for (const bool withoutHardLinks : {false, true}) {
+    SCOPED_TRACE(withoutHardLinks ? "no hard links either" : "hard links");
+    const std::string name = withoutHardLinks ? "b.log" : "a.log";
+    tmp.write("data/Trash/files/" + name, "older");  // its record is missing
+    const std::string source = tmp.write("logs/" + name, "newer");
+    const FileSystemWithoutNoReplaceRename fileSystem(withoutHardLinks);
+
+    const auto result = moveToTrash(source);
+
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.trashedPath, trash + "/files/" + name + ".2");
+    EXPECT_EQ(readFile(result.trashedPath), "newer");
+    EXPECT_EQ(readFile(trash + "/files/" + name), "older");
+    EXPECT_FALSE(exists(source));
+    EXPECT_FALSE(exists(trash + "/info/" + name + ".trashinfo"));
+  }
 }
 
 TEST_F(TrashTest, PathOfOverThreeHundredCharactersIsTrashedWhole) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -370,11 +371,15 @@ class FaultyReader : public FolderReader {
     names_[fd] = name;
     return fd;
   }
-  bool list(int folderFd, std::vector<Entry>& entries) const override {
-    const bool complete = FolderReader::list(folderFd, entries);
-    std::lock_guard lock(mutex_);
-    if (names_[folderFd] != "broken") return complete;
-    entries.resize(std::min<std::size_t>(entries.size(), 3));
+  bool list(int folderFd, const std::function<bool(Entry& entry)>& take) const override {
+    bool broken;
+    {
+      std::lock_guard lock(mutex_);
+      broken = names_[folderFd] == "broken";
+    }
+    if (!broken) return FolderReader::list(folderFd, take);
+    std::size_t given = 0;
+    FolderReader::list(folderFd, [&](Entry& entry) { return ++given <= 3 && take(entry); });
     return false;
   }
 
@@ -413,6 +418,46 @@ TEST(Walker, SkipsFoldersThatCannotBeOpenedAndKeepsWhatABrokenListingGave) {
   const Recorded fromLocked = walkAndRecord(lockedRoot, dir / "locked");
   EXPECT_TRUE(fromLocked.files.empty());
   EXPECT_EQ(fromLocked.progressCalls, 0u);
+}
+
+// A folder named "huge" lists a million files however few it holds; every other folder is listed
+// by the system. Counts the entries the walker took from the huge listing.
+class HugeFolderReader : public FolderReader {
+ public:
+  static constexpr std::size_t kEntries = 1000000;
+  int openFolder(int parentFd, const std::string& name) const override {
+    const int fd = FolderReader::openFolder(parentFd, name);
+    if (name == "huge") hugeFd_ = fd;
+    return fd;
+  }
+  bool list(int folderFd, const std::function<bool(Entry& entry)>& take) const override {
+    if (folderFd != hugeFd_) return FolderReader::list(folderFd, take);
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      ++taken;
+      Entry entry{"f" + std::to_string(i) + ".log", DT_REG};
+      if (!take(entry)) break;
+    }
+    return true;
+  }
+  mutable std::atomic<std::size_t> taken{0};
+
+ private:
+  mutable std::atomic<int> hugeFd_{-1};
+};
+
+TEST(Walker, AStopInAHugeFolderDoesNotWaitForTheRestOfItsListing) {
+  TempDir dir;
+  dir.mkdir("huge");
+  const auto reader = std::make_shared<HugeFolderReader>();
+  FileWalker walker(reader);
+  std::size_t reported = 0;
+  FileWalker::Callbacks callbacks;
+  callbacks.fileFound = [&](const std::string&) {
+    if (++reported == 10) walker.abort();
+  };
+  walker.walk(dir.path(), masksOf({"*.log"}), callbacks);
+  EXPECT_EQ(reported, 10u);
+  EXPECT_LE(reader->taken.load(), 11u) << "entries read from the listing after the stop";
 }
 
 }  // namespace

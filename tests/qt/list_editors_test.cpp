@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QStringList>
@@ -77,6 +79,43 @@ TEST_F(ListEditors, EditBoxFollowsTheUsersSelectionOnly) {
   QTest::keyClick(window.lbValues, Qt::Key_Up);
   EXPECT_TRUE(window.edValue->text().isEmpty());
   EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(ListEditors, RightClickOpensTheMenuAndLeavesSelectionAndEditBoxAlone) {
+  window.PanSettings->show();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  struct Editor {
+    QListWidget* list;
+    QLineEdit* edit;
+    QMenu* menu;
+  };
+  for (const Editor& editor : {Editor{window.lbExtensions, window.edExt, window.extPopup},
+                               Editor{window.lbValues, window.edValue, window.ValPopup}}) {
+    SCOPED_TRACE(editor.list->objectName().toStdString());
+    setItems(editor.list, {"a", "b", "c"}, 0);
+    editor.edit->setText(u("typed"));
+    const QPoint onC = editor.list->visualItemRect(editor.list->item(2)).center();
+    QTest::mouseClick(editor.list->viewport(), Qt::RightButton, Qt::NoModifier, onC);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, onC, editor.list->viewport()->mapToGlobal(onC));
+    QApplication::sendEvent(editor.list->viewport(), &request);
+    EXPECT_TRUE(editor.menu->isVisible());
+    editor.menu->hide();
+    EXPECT_EQ(selectedRow(editor.list), 0);
+    EXPECT_EQ(editor.edit->text(), u("typed"));
+  }
+}
+
+TEST_F(ListEditors, EditBoxesTakeTextOfAnyLength) {
+  window.lbValues->clear();
+  for (QLineEdit* edit : {window.edExt, window.edValue}) {
+    const QString longText(100000, u'x');
+    edit->setText(longText);
+    EXPECT_EQ(edit->text().size(), longText.size()) << edit->objectName().toStdString();
+  }
+  window.btAddValueClick();
+  ASSERT_EQ(window.lbValues->count(), 1);
+  EXPECT_EQ(window.lbValues->item(0)->text().size(), 100000);
 }
 
 TEST_F(ListEditors, DeleteRefreshesTheEditBoxFromTheNewSelection) {

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "main/fmMain.h"
 #include "core/scan_engine.h"
 #include "widgets/rich_viewer.h"
@@ -136,6 +138,27 @@ TEST_F(ScanWindowTest, KeyValueOutsideTheCodePageIsRefusedByName) {
   EXPECT_FALSE(window.IsScanning);
 }
 
+TEST_F(ScanWindowTest, EveryByteOfAListFileReachesTheScan) {
+  // 0x98 is the one byte without a character in the code page.
+  const std::string keys = temp.write("keys.txt", "x\x98y\r\n");
+  const std::string hit = temp.write("t/with.log", "a x\x98y b\n");
+  temp.write("t/without.log", "a xy b\n");
+  window.ScanDir = QString::fromStdString(temp / "t");
+  setLists({QStringLiteral("*.log")}, {});
+  dialogs.fileAnswers.push_back(QString::fromStdString(keys));
+  window.mValLoadTXTClick();
+  window.btScanClick();
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
+  EXPECT_EQ(listed(window.lbFiles), QStringList{QString::fromStdString(hit)});
+
+  // With the key filter off the key values are no obstacle, not even one the code page lacks.
+  window.chbKeyWords->setChecked(false);
+  window.lbValues->addItem(QStringLiteral("日本"));
+  window.btScanClick();
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
+  EXPECT_EQ(window.lbFiles->count(), 2);
+}
+
 TEST_F(ScanWindowTest, HitsAreListedInWalkOrderWithTheFirstSelected) {
   temp.write("a/one.log", "none\n");
   temp.write("a/two.log", "some " + kKeyUpper + "\n");
@@ -156,7 +179,6 @@ TEST_F(ScanWindowTest, HitsAreListedInWalkOrderWithTheFirstSelected) {
   window.btScanClick();
   EXPECT_EQ(listed(window.lbFiles), expected);
   EXPECT_EQ(window.lbFiles->currentRow(), 0);
-  EXPECT_EQ(window.lbFiles->item(0)->data(Qt::UserRole).toByteArray(), expected[0].toUtf8());
   EXPECT_EQ(statusTexts(), (QStringList{QStringLiteral("Статус: Ожидание..."), QStringLiteral("Просмотрено: 4"),
                                          QStringLiteral("Найдено: 2"), QStringLiteral("Время поиска: 0 сек")}));
   EXPECT_FALSE(window.IsScanning);
@@ -169,6 +191,15 @@ TEST_F(ScanWindowTest, HitsAreListedInWalkOrderWithTheFirstSelected) {
   window.btScanClick();
   EXPECT_EQ(window.lbFiles->count(), 4);
   EXPECT_EQ(statusTexts()[2], QStringLiteral("Найдено: 4"));
+}
+
+TEST_F(ScanWindowTest, AHitWhoseNameIsNotValidUtf8OpensByItsBytes) {
+  temp.write("odd/name-\xFF.log", "the " + kKeyLower + " inside\n");
+  window.ScanDir = QString::fromStdString(temp / "odd");
+  setLists({QStringLiteral("*.log")}, {QStringLiteral("ключ")});
+  window.btScanClick();
+  ASSERT_EQ(window.lbFiles->count(), 1);
+  EXPECT_TRUE(window.RV->toPlainText().contains(QStringLiteral("inside"))) << window.RV->toPlainText().toStdString();
 }
 
 TEST_F(ScanWindowTest, WidestPathSetsTheHorizontalExtent) {
@@ -274,6 +305,41 @@ TEST_F(ScanWindowTest, ScanRequestedWhileAStoppedWalkWindsDownRunsAfterIt) {
   // The deferred scan ends with its idle texts and the whole tree listed.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.walkActive() && window.lbFiles->count() == 20000; }));
   EXPECT_EQ(statusTexts()[0], QStringLiteral("Статус: Ожидание..."));
+}
+
+TEST_F(ScanWindowTest, AStopAfterAScanAskedForDuringTheWindDownCancelsThatScan) {
+  QString timeAtSecondStop;
+  duringScan([&] {
+    window.btStopClick();
+    window.btScanClick();
+    window.btStopClick();
+    timeAtSecondStop = statusTexts()[3];
+  });
+  scanBigTree();
+  // The stopped scan's own seconds, not its start on the system's clock.
+  EXPECT_EQ(timeAtSecondStop, QStringLiteral("Время поиска: 0 сек"));
+  const int listedAtStop = window.lbFiles->count();
+  EXPECT_LT(listedAtStop, 20000);
+  // Give a deferred scan every chance to start: none does.
+  QTest::qWait(100);
+  EXPECT_EQ(window.lbFiles->count(), listedAtStop);
+  EXPECT_FALSE(window.walkActive());
+  EXPECT_EQ(statusTexts()[0], QStringLiteral("Статус: Ожидание..."));
+}
+
+TEST_F(ScanWindowTest, AFailureWhileTheWindowWaitsForTheWalkLeavesNoScanStateBehind) {
+  // Any handler that fails while the window serves its events during the walk.
+  duringScan([] { throw std::runtime_error("failure during the scan"); });
+  EXPECT_THROW(scanBigTree(), std::runtime_error);
+  EXPECT_FALSE(window.walkActive());
+  EXPECT_FALSE(window.IsScanning);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(statusTexts()[0], QStringLiteral("Статус: Ожидание..."));
+
+  // The next scan runs, to its end.
+  scanBigTree();
+  EXPECT_EQ(window.lbFiles->count(), 20000);
+  EXPECT_EQ(statusTexts()[1], QStringLiteral("Просмотрено: 20000"));
 }
 
 TEST_F(ScanWindowTest, CloseDuringAScanAsksFirst) {

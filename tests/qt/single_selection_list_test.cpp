@@ -37,8 +37,9 @@ TEST(SingleSelectionList, KeepsTheUsersPickAndCopiesNothing) {
 
 // A click on an item is a pick even when it changes nothing; any other change of the selection is
 // one pick, and a press that moves the selection is not counted twice.
+// The found-file list's kind, where a right click picks the item for its menu.
 TEST(SingleSelectionList, TellsOfEveryClickAndOfEveryChangeOnce) {
-  SingleSelectionList list;
+  SingleSelectionList list(nullptr, SingleSelectionList::RightClick::SelectsItem);
   list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
   list.resize(200, 200);
   list.show();
