@@ -2,12 +2,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <filesystem>
 #include <system_error>
 
 #include "main/fmMain.h"
+#include "widgets/find_bar.h"
 #include "widgets/large_file_view.h"
 #include "main/window_rules.h"
 #include "widgets/rich_viewer.h"
@@ -87,9 +89,14 @@ void TfmMain::updateLargeFileNote() {
 
 void TfmMain::lbFilesClick() {
   const QList<QListWidgetItem*> selected = lbFiles->selectedItems();
+  fileShown_ = false;
+  keysShown_ = false;
+  keyCurrent_.reset();
+  findCurrent_.reset();
   if (selected.isEmpty()) {
     showInLargeView(false);
     RV->clearText();
+    updateOccurrenceCounters();
     return;
   }
   const QString shownPath = selected.first()->text();
@@ -97,6 +104,7 @@ void TfmMain::lbFilesClick() {
   if (!quintrel::fileExists(path)) {
     showInLargeView(false);
     RV->showHeading(QString::fromUtf8("Файл не найден!"));
+    updateOccurrenceCounters();
     return;
   }
 
@@ -109,10 +117,66 @@ void TfmMain::lbFilesClick() {
   {
     ViewerUpdate update(view);
     view.loadTextFile(path);
-    if (chbKeyWords->isChecked()) HighlightValues();
+    keysShown_ = chbKeyWords->isChecked();
+    if (keysShown_) HighlightValues();
     GoToFirstParagraph();
+    // An open find bar goes on finding its text in the file now shown, from its top.
+    if (PanFind->isVisible()) view.setFindText(PanFind->text(), PanFind->caseSensitive());
   }
+  fileShown_ = true;
   if (large) updateLargeFileNote();
+  updateOccurrenceCounters();
+}
+
+void TfmMain::updateOccurrenceCounters() {
+  SBnameCount->setVisible(fileShown_ && keysShown_);
+  if (fileShown_ && keysShown_)
+    SBnameCount->setText(quintrel::keyOccurrenceText(keyCurrent_, shownView_->keyOccurrenceCount()));
+  if (!PanFind->isVisible()) return;
+  if (fileShown_)
+    PanFind->showCount(findCurrent_, shownView_->findMatchCount());
+  else
+    PanFind->LabelFindCount->clear();
+}
+
+void TfmMain::FindBarOpen() {
+  if (!fileShown_) return;
+  if (PanFind->isHidden()) {
+    PanFind->show();
+    findCurrent_.reset();
+    shownView_->setFindText(PanFind->text(), PanFind->caseSensitive());
+    updateOccurrenceCounters();
+  }
+  PanFind->edFind->setFocus();
+  PanFind->edFind->selectAll();
+}
+
+void TfmMain::FindBarClose() {
+  PanFind->hide();
+  shownView_->setFindText(QString(), false);
+  findCurrent_.reset();
+  shownView_->viewWidget()->setFocus();
+  updateOccurrenceCounters();
+}
+
+void TfmMain::edFindChange() {
+  findCurrent_.reset();
+  if (fileShown_) {
+    const BusyCursor busy(!IsScanning);
+    shownView_->setFindText(PanFind->text(), PanFind->caseSensitive());
+    // The first match from where the selection starts, so that a longer text keeps its place.
+    if (!PanFind->text().isEmpty()) findCurrent_ = shownView_->goToFindMatch(true, true);
+  }
+  updateOccurrenceCounters();
+}
+
+void TfmMain::FindStep(bool forward) {
+  if (!fileShown_) return;
+  if (PanFind->isVisible() && !PanFind->text().isEmpty())
+    findCurrent_ = shownView_->goToFindMatch(forward, false);
+  else if (keysShown_)
+    keyCurrent_ = shownView_->goToKeyOccurrence(forward);
+  updateOccurrenceCounters();
 }
 
 void TfmMain::HighlightValues() {
@@ -128,6 +192,8 @@ void TfmMain::ShowReadMe() {
   const std::string path = quintrel::readMePath(AppDir);
   if (path.empty()) return;
   quintrel::TextView& view = *RV;
+  fileShown_ = false;
+  keysShown_ = false;
   ViewerUpdate update(view);
   view.loadTextFile(path);
   GoToFirstParagraph();
