@@ -8,7 +8,6 @@ namespace quintrel {
 
 namespace {
 
-constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
 }  // namespace

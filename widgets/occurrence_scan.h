@@ -35,6 +35,8 @@ class OccurrenceScan {
   // The occurrences in a text of whole lines joined by '\n', sorted by their start.
   using Finder = std::function<std::vector<TextRange>(const QString& lines)>;
 
+  // The file is read and searched in blocks of this many bytes.
+  static constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
   // At most this many occurrences are kept for jumping to them (about 24 MB); any more are only
   // counted.
   static constexpr std::size_t kMaxKept = std::size_t{1} << 20;
