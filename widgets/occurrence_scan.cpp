@@ -60,29 +60,32 @@ std::optional<std::pair<std::size_t, LineRange>> OccurrenceScan::step(TextPoint 
   }
 }
 
-void OccurrenceScan::addFound(const QString& lines, const std::vector<TextRange>& ranges, std::uint64_t firstLine,
-                              std::uint64_t maxColumns) {
+std::uint64_t OccurrenceScan::addFound(const QString& lines, const std::vector<TextRange>& ranges,
+                                       std::uint64_t firstLine, std::uint64_t maxColumns) {
+  const QStringView text(lines);
   std::vector<LineRange> added;
   added.reserve(ranges.size());
   std::uint64_t line = firstLine;
   qsizetype lineStart = 0;
-  qsizetype counted = 0;  // line breaks before this are counted
-  for (const TextRange& range : ranges) {
-    for (qsizetype at = counted; at < range.start; ++at) {
-      if (lines[at] == u'\n') {
-        ++line;
-        lineStart = at + 1;
-      }
+  // Counts the line breaks before `until` not counted yet.
+  const auto countBreaks = [&](qsizetype until) {
+    for (qsizetype at; (at = text.indexOf(u'\n', lineStart)) >= 0 && at < until;) {
+      ++line;
+      lineStart = at + 1;
     }
-    counted = std::max(counted, range.start);
+  };
+  for (const TextRange& range : ranges) {
+    countBreaks(range.start);
     const auto column = static_cast<std::uint64_t>(range.start - lineStart);
     if (column < maxColumns) added.push_back({line, column, static_cast<std::uint64_t>(range.length)});
   }
+  countBreaks(text.size());
   const std::lock_guard lock(mutex_);
   total_ += added.size();
   added.resize(std::min(added.size(), kMaxKept - found_.size()));
   found_.insert(found_.end(), added.begin(), added.end());
-  searchedLines_ = firstLine + static_cast<std::uint64_t>(lines.count(u'\n'));
+  searchedLines_ = line;
+  return line;
 }
 
 void OccurrenceScan::run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns) {
@@ -97,29 +100,27 @@ void OccurrenceScan::run(const LargeTextFile& file, const Finder& finder, std::u
   auto lastNotice = std::chrono::steady_clock::now();
   bool atEnd = false;
   while (!atEnd && !stopping_) {
-    QString fresh;
+    const qsizetype kept = pending.size();
+    pending.reserve(kept + static_cast<qsizetype>(kBlockBytes));
     std::uint64_t got = 0;
     file.readBytes(offset, offset + kBlockBytes, [&](std::string_view bytes) {
-      decoder.decode(bytes, fresh);
+      decoder.decode(bytes, pending);
       got += bytes.size();
     });
     offset += got;
     atEnd = got < kBlockBytes;
     if (skippingRest) {
-      const qsizetype lineEnd = fresh.indexOf(u'\n');
-      fresh.remove(0, lineEnd < 0 ? fresh.size() : lineEnd);
+      const qsizetype lineEnd = pending.indexOf(u'\n', kept);
+      pending.remove(kept, (lineEnd < 0 ? pending.size() : lineEnd) - kept);
       skippingRest = lineEnd < 0;
     }
-    pending += fresh;
-    fresh = QString();
     // Complete lines are searched; the line not yet ended waits for the next block.
     const qsizetype searchEnd = atEnd ? pending.size() : pending.lastIndexOf(u'\n') + 1;
     if (searchEnd > 0) {
-      const QString lines = searchEnd == pending.size() ? std::exchange(pending, QString()) : pending.left(searchEnd);
-      pending.remove(0, std::min(searchEnd, pending.size()));
-      std::vector<TextRange> ranges = finder(lines);
-      addFound(lines, ranges, pendingLine, maxColumns);
-      pendingLine += static_cast<std::uint64_t>(lines.count(u'\n'));
+      QString rest = pending.mid(searchEnd);
+      pending.truncate(searchEnd);
+      const QString lines = std::exchange(pending, std::move(rest));
+      pendingLine = addFound(lines, finder(lines), pendingLine, maxColumns);
     }
     if (!atEnd && pending.size() > keptColumns) {
       pending.truncate(keptColumns);

@@ -62,8 +62,9 @@ class OccurrenceScan {
 
  private:
   void run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns);
-  // Adds what one search of whole lines found; firstLine: the line its text starts with.
-  void addFound(const QString& lines, const std::vector<TextRange>& ranges, std::uint64_t firstLine,
+  // Adds what one search of whole lines found; firstLine: the line its text starts with. Returns
+  // the line that follows them.
+  std::uint64_t addFound(const QString& lines, const std::vector<TextRange>& ranges, std::uint64_t firstLine,
                 std::uint64_t maxColumns);
 
   std::function<void()> onProgress_;
