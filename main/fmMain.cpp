@@ -384,6 +384,7 @@ void TfmMain::createStatusBars() {
   SBnameCount->setToolTip(QStringLiteral("Сколько выделенных вхождений ключевых значений в показанном файле; "
                                          "F3 и Shift+F3 — к следующему и предыдущему"));
   SBnameCount->setAccessibleDescription(SBnameCount->toolTip());
+  SBnameCount->setContentsMargins(0, 0, 6, 0);
   SBnameCount->hide();
   SBname->addPermanentWidget(SBnameCount);
 
