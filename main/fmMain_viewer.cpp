@@ -172,6 +172,8 @@ void TfmMain::edFindChange() {
 
 void TfmMain::FindStep(bool forward) {
   if (!fileShown_) return;
+  // The editable viewer may first append the rest of a long file.
+  const BusyCursor busy(!IsScanning);
   if (PanFind->isVisible() && !PanFind->text().isEmpty())
     findCurrent_ = shownView_->goToFindMatch(forward, false);
   else if (keysShown_)

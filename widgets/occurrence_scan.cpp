@@ -97,18 +97,20 @@ void OccurrenceScan::run(const LargeTextFile& file, const Finder& finder, std::u
   bool skippingRest = false;
   const auto keptColumns = static_cast<qsizetype>(std::min<std::uint64_t>(maxColumns + 1, kBlockBytes));
   std::uint64_t offset = 0;
+  std::uint64_t blockBytes = kFirstBlockBytes;
   auto lastNotice = std::chrono::steady_clock::now();
   bool atEnd = false;
   while (!atEnd && !stopping_) {
     const qsizetype kept = pending.size();
-    pending.reserve(kept + static_cast<qsizetype>(kBlockBytes));
+    pending.reserve(kept + static_cast<qsizetype>(blockBytes));
     std::uint64_t got = 0;
-    file.readBytes(offset, offset + kBlockBytes, [&](std::string_view bytes) {
+    file.readBytes(offset, offset + blockBytes, [&](std::string_view bytes) {
       decoder.decode(bytes, pending);
       got += bytes.size();
     });
     offset += got;
-    atEnd = got < kBlockBytes;
+    atEnd = got < blockBytes;
+    blockBytes = std::min(blockBytes * 2, kBlockBytes);
     if (skippingRest) {
       const qsizetype lineEnd = pending.indexOf(u'\n', kept);
       pending.remove(kept, (lineEnd < 0 ? pending.size() : lineEnd) - kept);

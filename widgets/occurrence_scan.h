@@ -35,7 +35,9 @@ class OccurrenceScan {
   // The occurrences in a text of whole lines joined by '\n', sorted by their start.
   using Finder = std::function<std::vector<TextRange>(const QString& lines)>;
 
-  // The file is read and searched in blocks of this many bytes.
+  // The file is read and searched in blocks: the first of this many bytes, so that the first
+  // occurrences are known at once, each next one twice as large, up to kBlockBytes.
+  static constexpr std::uint64_t kFirstBlockBytes = std::uint64_t{256} << 10;
   static constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
   // At most this many occurrences are kept for jumping to them (about 24 MB); any more are only
   // counted.

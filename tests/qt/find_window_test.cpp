@@ -21,6 +21,7 @@
 #include "main/fmMain.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/shown_text.h"
 #include "widgets/find_bar.h"
 #include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
@@ -261,6 +262,25 @@ TEST_F(FindWindowTest, FindBarFindsCyrillicAndLatinWithOrWithoutLetterCase) {
   EXPECT_EQ(selected(), QStringLiteral("line 1 "));
   press(Qt::Key_F3);
   EXPECT_EQ(selectionStart(), offsetOf(text, QStringLiteral("disk error")) + 5);
+}
+
+TEST_F(FindWindowTest, FindControlsHaveRussianNamesAndHints) {
+  const auto isRussian = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'А' && c <= u'я'; });
+  };
+  quintrel::FindBar& bar = *window.PanFind;
+  for (QWidget* control : std::initializer_list<QWidget*>{bar.edFind, bar.chbFindCase, bar.btFindPrev, bar.btFindNext,
+                                                          bar.btFindClose}) {
+    EXPECT_TRUE(isRussian(control->accessibleName())) << control->objectName().toStdString();
+    EXPECT_TRUE(isRussian(control->toolTip())) << control->objectName().toStdString();
+    EXPECT_EQ(control->accessibleDescription(), control->toolTip()) << control->objectName().toStdString();
+  }
+  // The counters are read out as the count they show, and have a hint.
+  for (QLabel* counter : {bar.LabelFindCount, window.SBnameCount}) {
+    counter->setText(QStringLiteral("3 из 41"));
+    EXPECT_EQ(quintrel::testing::shownText(counter), QStringLiteral("3 из 41"));
+    EXPECT_TRUE(isRussian(counter->toolTip())) << counter->objectName().toStdString();
+  }
 }
 
 TEST_F(FindWindowTest, KeysDoNothingWhileNoFoundFileIsShown) {

@@ -21,6 +21,14 @@ const QStringList kKeys = {QStringLiteral("error"), QStringLiteral("ошибка
 // Lines with every kind of line end, Windows-1251 Cyrillic, NUL bytes, a CR LF split between two
 // blocks, lines longer than what is searched, one of them across a block's end, and a last line
 // without a line end.
+// Where the scan's blocks end: the first ones grow, then all have the same size.
+std::uint64_t blockEnd(int index) {
+  std::uint64_t end = 0;
+  for (std::uint64_t size = OccurrenceScan::kFirstBlockBytes; index >= 0; --index, size = std::min(2 * size, OccurrenceScan::kBlockBytes))
+    end += size;
+  return end;
+}
+
 std::string makeLog() {
   const std::string breaks[] = {"\r\n", "\n", "\r", "\n\r", "\f"};
   const std::string cyrillic = std::string("\xce\xd8\xc8\xc1\xca\xc0") + " " + "\xee\xf8\xe8\xe1\xea\xe0";  // ОШИБКА ошибка
@@ -42,14 +50,14 @@ std::string makeLog() {
     line.replace(secondAt, 7, " error ");
     log += line + "\n";
   };
-  fillTo(OccurrenceScan::kBlockBytes - 5000);
+  fillTo(blockEnd(3) - 5000);
   longLine(3000, 900);
-  padLineTo(OccurrenceScan::kBlockBytes - 1);
-  if (log.size() != OccurrenceScan::kBlockBytes - 1) return {};
+  padLineTo(blockEnd(3) - 1);
+  if (log.size() != blockEnd(3) - 1) return {};
   log += "\r\n";
-  fillTo(2 * OccurrenceScan::kBlockBytes - 1500);
-  longLine(3000, 2000);  // across the second block's end; its second occurrence is not searched
-  fillTo(2 * OccurrenceScan::kBlockBytes + 300000);
+  fillTo(blockEnd(5) - 1500);
+  longLine(3000, 2000);  // across a block's end; its second occurrence is not searched
+  fillTo(blockEnd(6) + 300000);
   log += "last error";
   return log;
 }
