@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -269,8 +270,8 @@ TEST_F(FindWindowTest, FindControlsHaveRussianNamesAndHints) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'А' && c <= u'я'; });
   };
   quintrel::FindBar& bar = *window.PanFind;
-  for (QWidget* control : std::initializer_list<QWidget*>{bar.edFind, bar.chbFindCase, bar.btFindPrev, bar.btFindNext,
-                                                          bar.btFindClose}) {
+  const QList<QWidget*> controls = {bar.edFind, bar.chbFindCase, bar.btFindPrev, bar.btFindNext, bar.btFindClose};
+  for (QWidget* control : controls) {
     EXPECT_TRUE(isRussian(control->accessibleName())) << control->objectName().toStdString();
     EXPECT_TRUE(isRussian(control->toolTip())) << control->objectName().toStdString();
     EXPECT_EQ(control->accessibleDescription(), control->toolTip()) << control->objectName().toStdString();
