@@ -2,16 +2,20 @@
 // values' count started, the count's completion, F3 from random places, and a find-bar search (the
 // first match shown, then every match counted), against one plain read-and-decode pass over the
 // same file as the peer.
+// A file of at most 8 MB goes to the editable viewer instead: F3 from random places and a find-bar
+// search there.
 // Usage: bench_gui_find make PATH MEGABYTES OCCURRENCES   (writes a log to measure)
 //        bench_gui_find show PATH                         (prints key=value lines)
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include "main/fmMain.h"
 #include "widgets/find_bar.h"
 #include "widgets/large_file_view.h"
+#include "widgets/rich_viewer.h"
 #include "widgets/viewer_text.h"
 
 namespace {
@@ -99,6 +104,50 @@ void waitFor(const std::function<bool()>& done) {
   }
 }
 
+// The editable viewer: the file shown whole, then F3 from random carets and a find-bar search.
+int showEditable(TfmMain& window, QListWidgetItem* item) {
+  quintrel::RichViewer& view = *window.RV;
+  const auto clicked = std::chrono::steady_clock::now();
+  {
+    const QSignalBlocker quiet(window.lbFiles);
+    window.lbFiles->setCurrentItem(item);
+  }
+  window.lbFilesClick();
+  view.viewport()->repaint();
+  const double firstView = secondsSince(clicked);
+  view.finishLoading();
+  const double whole = secondsSince(clicked);
+  view.setFocus();
+  std::mt19937 random(7);
+  const int steps = 200;
+  double slowest = 0;
+  double total = 0;
+  const int size = view.document()->characterCount();
+  for (int step = 0; step < steps; ++step) {
+    QTextCursor caret(view.document());
+    caret.setPosition(static_cast<int>(random() % static_cast<unsigned>(size)));
+    view.setTextCursor(caret);
+    const auto start = std::chrono::steady_clock::now();
+    pressKey(&view, Qt::Key_F3, step % 2 ? Qt::ShiftModifier : Qt::NoModifier);
+    view.viewport()->repaint();
+    const double seconds = secondsSince(start);
+    slowest = std::max(slowest, seconds);
+    total += seconds;
+  }
+  pressKey(&view, Qt::Key_F, Qt::ControlModifier);
+  view.moveCaretToStart();
+  const auto typed = std::chrono::steady_clock::now();
+  window.PanFind->edFind->setText(QStringLiteral("disk error"));
+  view.viewport()->repaint();
+  const double found = secondsSince(typed);
+  std::printf("view=editable\nfirst_view_s=%.4f\nwhole_file_shown_s=%.3f\nkey_occurrences=%zu\n", firstView, whole,
+              view.keyOccurrenceCount().found);
+  std::printf("f3_steps=%d\nf3_mean_s=%.5f\nf3_slowest_s=%.5f\n", steps, total / steps, slowest);
+  std::printf("find_latin_counted_and_first_match_shown_s=%.4f\nfind_latin_matches=%zu\n", found,
+              view.findMatchCount().found);
+  return 0;
+}
+
 int show(const std::string& path) {
   SilentDialogs dialogs;
   NoShell shell;
@@ -120,6 +169,8 @@ int show(const std::string& path) {
   auto* item = new QListWidgetItem(QFile::decodeName(bytes));
   item->setData(Qt::UserRole, bytes);
   window.lbFiles->addItem(item);
+  if (QFileInfo(QFile::decodeName(bytes)).size() <= static_cast<qint64>(quintrel::LargeFileView::kMinFileBytes))
+    return showEditable(window, item);
   const auto clicked = std::chrono::steady_clock::now();
   {
     const QSignalBlocker quiet(window.lbFiles);
