@@ -388,4 +388,32 @@ TEST_F(FindWindowTest, LargeViewStepsCountsAndFindsAndTheBarFollowsTheNextFile) 
   EXPECT_EQ(findCounter(), QStringLiteral("Не найдено"));
 }
 
+// An occurrence far to the right of a long line is scrolled into view sideways, and back again for
+// one at a line's start.
+TEST_F(FindWindowTest, LargeViewScrollsSidewaysToAnOccurrence) {
+  std::string log;
+  for (int line = 0; log.size() <= LargeFileView::kMinFileBytes; ++line) {
+    if (line == 3000)
+      log += std::string(6000, 'x') + " error\n";
+    else if (line == 6000)
+      log += "error at the start\n";
+    else
+      log += "2024-05-01 worker " + std::to_string(line) + " errors\n";
+  }
+  listAndSelect(temp.write("wide.log", log));
+  LargeFileView& view = *window.RVLarge;
+  view.setFocus();
+  press(Qt::Key_F3);
+  ASSERT_EQ(view.selection().first, (quintrel::TextPoint{3000, 6001}));
+  const int sideways = view.horizontalScrollBar()->value();
+  EXPECT_GT(sideways, 0);
+  // The occurrence lies within the view.
+  const qreal before = QFontMetricsF(view.font()).horizontalAdvance(QString(6000, u'x') + u' ');
+  EXPECT_LT(sideways, before);
+  EXPECT_GT(sideways + view.viewport()->width(), before + 60);
+  press(Qt::Key_F3);
+  EXPECT_EQ(view.selection().first, (quintrel::TextPoint{6000, 0}));
+  EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
+}
+
 }  // namespace
