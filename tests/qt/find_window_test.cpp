@@ -285,6 +285,15 @@ TEST_F(FindWindowTest, FindControlsHaveRussianNamesAndHints) {
 }
 
 TEST_F(FindWindowTest, KeysDoNothingWhileNoFoundFileIsShown) {
+  // The read-me shown at start.
+  window.ShowReadMe();
+  window.RV->setFocus();
+  press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(window.PanFind->isVisible());
+  press(Qt::Key_F3);
+  EXPECT_FALSE(window.RV->textCursor().hasSelection());
+  EXPECT_EQ(keyCounter(), QString());
+
   const std::string gone = temp / "gone.log";
   listAndSelect(gone);
   ASSERT_EQ(window.RV->toPlainText(), QString::fromUtf8("Файл не найден!"));
