@@ -180,10 +180,13 @@ int show(const std::string& path) {
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
 
-  // F3 at once, while the count is still under way.
+  // Shift+F3 at once, while the count is still under way: wrapping to the last occurrence must
+  // wait for the count's end. The window is blocked only until the key's handler returns.
   view.setFocus();
   const auto firstStepAsked = std::chrono::steady_clock::now();
-  pressKey(&view, Qt::Key_F3);
+  pressKey(&view, Qt::Key_F3, Qt::ShiftModifier);
+  const double firstStepBlocked = secondsSince(firstStepAsked);
+  waitFor([&] { return view.currentKeyOccurrence().has_value(); });
   view.viewport()->repaint();
   const double firstStep = secondsSince(firstStepAsked);
   const auto firstStepLine = view.selection().first.line;
@@ -216,26 +219,30 @@ int show(const std::string& path) {
     view.moveCaretToStart();
     const auto typed = std::chrono::steady_clock::now();
     window.PanFind->edFind->setText(text);
+    const double blocked = secondsSince(typed);
+    waitFor([&] { return view.currentFindMatch().has_value() || view.findMatchCount().complete; });
     view.viewport()->repaint();
     const double shown = secondsSince(typed);
     waitFor([&] { return view.findMatchCount().complete; });
     const double all = secondsSince(typed);
-    std::printf("find_%s_first_match_shown_s=%.4f\nfind_%s_all_counted_s=%.3f\nfind_%s_matches=%zu\n"
-                "find_%s_ratio_to_peer=%.2f\n",
-                name, shown, name, all, name, view.findMatchCount().found, name, all / peer);
+    std::printf("find_%s_window_blocked_s=%.4f\nfind_%s_first_match_shown_s=%.4f\nfind_%s_all_counted_s=%.3f\n"
+                "find_%s_matches=%zu\nfind_%s_ratio_to_peer=%.2f\n",
+                name, blocked, name, shown, name, all, name, view.findMatchCount().found, name, all / peer);
     window.PanFind->edFind->clear();
   };
 
   std::printf("bytes=%llu\nlines=%llu\npeer_read_decode_s=%.3f\n", static_cast<unsigned long long>(view.progress().fileBytes),
               static_cast<unsigned long long>(view.progress().lines), peer);
-  std::printf("first_view_s=%.4f\nfirst_f3_during_count_s=%.4f\nfirst_f3_line=%llu\n", firstView, firstStep,
-              static_cast<unsigned long long>(firstStepLine));
+  std::printf("first_view_s=%.4f\nfirst_shift_f3_window_blocked_s=%.4f\nfirst_shift_f3_shown_s=%.4f\n"
+              "first_shift_f3_line=%llu\n",
+              firstView, firstStepBlocked, firstStep, static_cast<unsigned long long>(firstStepLine));
   std::printf("key_count_complete_s=%.3f\nkey_occurrences=%zu\nkey_count_ratio_to_peer=%.2f\n", counted, occurrences,
               counted / peer);
   std::printf("f3_steps=%d\nf3_mean_s=%.5f\nf3_slowest_s=%.5f\n", steps, total / steps, slowest);
   find(QStringLiteral("disk error"), false, "latin");
   find(QStringLiteral("сбой"), false, "cyrillic_any_case");
   find(QStringLiteral("Сбой"), true, "cyrillic_match_case");
+  find(QStringLiteral("nowhere in the file"), false, "absent");
   return 0;
 }
 

@@ -295,8 +295,6 @@ class TfmMain : public QMainWindow {
   quintrel::TextView* shownView_ = nullptr;  // RV or RVLarge
   bool fileShown_ = false;   // a found file is shown (not the read-me, not the missing-file text)
   bool keysShown_ = false;   // and its key values are highlighted
-  std::optional<std::size_t> keyCurrent_;   // the highlight last stepped to
-  std::optional<std::size_t> findCurrent_;  // the find match last stepped to
   QByteArrayList commandLine_;
   QByteArray startDir_;
   // The exact bytes of the last folder given from outside, used while ScanDir still shows them.

@@ -91,8 +91,6 @@ void TfmMain::lbFilesClick() {
   const QList<QListWidgetItem*> selected = lbFiles->selectedItems();
   fileShown_ = false;
   keysShown_ = false;
-  keyCurrent_.reset();
-  findCurrent_.reset();
   if (selected.isEmpty()) {
     showInLargeView(false);
     RV->clearText();
@@ -131,10 +129,10 @@ void TfmMain::lbFilesClick() {
 void TfmMain::updateOccurrenceCounters() {
   SBnameCount->setVisible(fileShown_ && keysShown_);
   if (fileShown_ && keysShown_)
-    SBnameCount->setText(quintrel::keyOccurrenceText(keyCurrent_, shownView_->keyOccurrenceCount()));
+    SBnameCount->setText(quintrel::keyOccurrenceText(shownView_->currentKeyOccurrence(), shownView_->keyOccurrenceCount()));
   if (!PanFind->isVisible()) return;
   if (fileShown_)
-    PanFind->showCount(findCurrent_, shownView_->findMatchCount());
+    PanFind->showCount(shownView_->currentFindMatch(), shownView_->findMatchCount());
   else
     PanFind->LabelFindCount->clear();
 }
@@ -143,7 +141,6 @@ void TfmMain::FindBarOpen() {
   if (!fileShown_) return;
   if (PanFind->isHidden()) {
     PanFind->show();
-    findCurrent_.reset();
     shownView_->setFindText(PanFind->text(), PanFind->caseSensitive());
     updateOccurrenceCounters();
   }
@@ -154,18 +151,16 @@ void TfmMain::FindBarOpen() {
 void TfmMain::FindBarClose() {
   PanFind->hide();
   shownView_->setFindText(QString(), false);
-  findCurrent_.reset();
   shownView_->viewWidget()->setFocus();
   updateOccurrenceCounters();
 }
 
 void TfmMain::edFindChange() {
-  findCurrent_.reset();
   if (fileShown_) {
     const BusyCursor busy(!IsScanning);
     shownView_->setFindText(PanFind->text(), PanFind->caseSensitive());
     // The first match from where the selection starts, so that a longer text keeps its place.
-    if (!PanFind->text().isEmpty()) findCurrent_ = shownView_->goToFindMatch(true, true);
+    if (!PanFind->text().isEmpty()) shownView_->goToFindMatch(true, true);
   }
   updateOccurrenceCounters();
 }
@@ -175,9 +170,9 @@ void TfmMain::FindStep(bool forward) {
   // The editable viewer may first append the rest of a long file.
   const BusyCursor busy(!IsScanning);
   if (PanFind->isVisible() && !PanFind->text().isEmpty())
-    findCurrent_ = shownView_->goToFindMatch(forward, false);
+    shownView_->goToFindMatch(forward, false);
   else if (keysShown_)
-    keyCurrent_ = shownView_->goToKeyOccurrence(forward);
+    shownView_->goToKeyOccurrence(forward);
   updateOccurrenceCounters();
 }
 

@@ -107,8 +107,8 @@ LargeFileView::LargeFileView(Dialogs& dialogs, QWidget* parent)
     : QAbstractScrollArea(parent),
       dialogs_(dialogs),
       file_([this] { QMetaObject::invokeMethod(this, &LargeFileView::onIndexChanged, Qt::QueuedConnection); }),
-      keyScan_([this] { QMetaObject::invokeMethod(this, &LargeFileView::occurrencesChanged, Qt::QueuedConnection); }),
-      findScan_([this] { QMetaObject::invokeMethod(this, &LargeFileView::occurrencesChanged, Qt::QueuedConnection); }),
+      keyScan_([this] { QMetaObject::invokeMethod(this, &LargeFileView::onScanProgress, Qt::QueuedConnection); }),
+      findScan_([this] { QMetaObject::invokeMethod(this, &LargeFileView::onScanProgress, Qt::QueuedConnection); }),
       textFont_(viewerFont(10, false)),
       highlightFont_(viewerFont(10, true)),
       headingFont_(RichViewer::headingFormat().font()) {
@@ -148,8 +148,11 @@ void LargeFileView::endUpdate() {
 }
 
 void LargeFileView::clearText() {
+  pendingStep_.reset();
   keyScan_.stop();
   findScan_.stop();
+  keyCurrent_.reset();
+  findCurrent_.reset();
   file_.close();
   heading_.clear();
   keys_.clear();
@@ -177,7 +180,9 @@ void LargeFileView::highlightWords(const QStringList& keys, bool caseSensitive) 
   keys_ = keys;
   caseSensitive_ = caseSensitive;
   invalidateLines();
+  if (pendingStep_ && pendingStep_->scan == &keyScan_) pendingStep_.reset();
   keyScan_.stop();
+  keyCurrent_.reset();
   if (file_.isOpen() && !keys.isEmpty()) {
     keyScan_.start(
         file_, [keys, caseSensitive](const QString& lines) { return mergeRanges(findWordHighlights(lines, keys, caseSensitive)); },
@@ -190,7 +195,9 @@ void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
   findText_ = text;
   findCaseSensitive_ = caseSensitive;
   invalidateLines();
+  if (pendingStep_ && pendingStep_->scan == &findScan_) pendingStep_.reset();
   findScan_.stop();
+  findCurrent_.reset();
   if (file_.isOpen() && !text.isEmpty()) {
     findScan_.start(
         file_, [text, caseSensitive](const QString& lines) { return findText(lines, text, caseSensitive); },
@@ -199,20 +206,41 @@ void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
   emit occurrencesChanged();
 }
 
-std::optional<std::size_t> LargeFileView::goToKeyOccurrence(bool forward) {
+void LargeFileView::goToKeyOccurrence(bool forward) {
   const auto [from, to] = selection();
-  const auto found = keyScan_.step(from, to, forward);
-  if (!found) return std::nullopt;
-  selectOccurrence(found->second);
-  return found->first;
+  stepIn(keyScan_, from, to, forward);
 }
 
-std::optional<std::size_t> LargeFileView::goToFindMatch(bool forward, bool fromSelectionStart) {
+void LargeFileView::goToFindMatch(bool forward, bool fromSelectionStart) {
   const auto [from, to] = selection();
-  const auto found = findScan_.step(from, fromSelectionStart ? from : to, forward);
-  if (!found) return std::nullopt;
-  selectOccurrence(found->second);
-  return found->first;
+  stepIn(findScan_, from, fromSelectionStart ? from : to, forward);
+}
+
+void LargeFileView::stepIn(OccurrenceScan& scan, TextPoint from, TextPoint to, bool forward) {
+  pendingStep_.reset();
+  const OccurrenceScan::Step step = scan.step(from, to, forward, kStepWait);
+  if (!step.decided) {
+    pendingStep_ = PendingStep{&scan, from, to, forward};
+    return;
+  }
+  if (!step.found) return;
+  (&scan == &keyScan_ ? keyCurrent_ : findCurrent_) = step.found->first;
+  selectOccurrence(step.found->second);
+}
+
+void LargeFileView::onScanProgress() {
+  if (pendingStep_) {
+    const PendingStep pending = *pendingStep_;
+    const OccurrenceScan::Step step = pending.scan->step(pending.from, pending.to, pending.forward, {});
+    if (step.decided) {
+      pendingStep_.reset();
+      if (step.found) {
+        (pending.scan == &keyScan_ ? keyCurrent_ : findCurrent_) = step.found->first;
+        selectOccurrence(step.found->second);
+      }
+    }
+  }
+  emit occurrencesChanged();
 }
 
 void LargeFileView::selectOccurrence(const LineRange& range) {
@@ -563,6 +591,8 @@ void LargeFileView::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
+  // A click puts the caret where the user wants it: a step still waiting for its scan is dropped.
+  pendingStep_.reset();
   cursor_ = pointAt(event->position().toPoint());
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
   viewport()->update();

@@ -8,8 +8,9 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -51,12 +52,17 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   void selectAllText() override;
   void copySelection() override;
   // The key values' stretches and the find text's matches are found by threads of their own, so
-  // their counts may still grow while the view is used.
+  // their counts may still grow while the view is used. A step waits for them at most
+  // kStepWait; when they have not gone far enough by then, it is made as soon as they have,
+  // and the window stays usable meanwhile.
+  static constexpr std::chrono::milliseconds kStepWait{50};
   OccurrenceCount keyOccurrenceCount() const override { return keyScan_.count(); }
-  std::optional<std::size_t> goToKeyOccurrence(bool forward) override;
+  void goToKeyOccurrence(bool forward) override;
+  std::optional<std::size_t> currentKeyOccurrence() const override { return keyCurrent_; }
   void setFindText(const QString& text, bool caseSensitive) override;
   OccurrenceCount findMatchCount() const override { return findScan_.count(); }
-  std::optional<std::size_t> goToFindMatch(bool forward, bool fromSelectionStart) override;
+  void goToFindMatch(bool forward, bool fromSelectionStart) override;
+  std::optional<std::size_t> currentFindMatch() const override { return findCurrent_; }
 
   // A line as shown: its text (cut after kMaxShownLineChars), its highlighted stretches, merged,
   // and the matches of the find text.
@@ -125,6 +131,10 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   TextPoint pointAt(const QPoint& at);
   void drawLine(QPainter& painter, const LaidOutLine& line, qreal y, bool selectedPass) const;
   std::uint64_t scrollScale() const;
+  // Steps through one scan's occurrences from the selection [from, to), now or once it can tell.
+  void stepIn(OccurrenceScan& scan, TextPoint from, TextPoint to, bool forward);
+  // Makes a step that was waiting for its scan when the scan can tell; says that counts changed.
+  void onScanProgress();
   // Selects an occurrence and scrolls it into view.
   void selectOccurrence(const LineRange& range);
 
@@ -136,6 +146,15 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   bool findCaseSensitive_ = false;
   OccurrenceScan keyScan_;
   OccurrenceScan findScan_;
+  std::optional<std::size_t> keyCurrent_;
+  std::optional<std::size_t> findCurrent_;
+  struct PendingStep {
+    OccurrenceScan* scan = nullptr;
+    TextPoint from;
+    TextPoint to;
+    bool forward = true;
+  };
+  std::optional<PendingStep> pendingStep_;
   QString heading_;
   QFont textFont_;
   QFont highlightFont_;

@@ -42,8 +42,9 @@ OccurrenceCount OccurrenceScan::count() const {
   return {total_, !running_};
 }
 
-std::optional<std::pair<std::size_t, LineRange>> OccurrenceScan::step(TextPoint from, TextPoint to,
-                                                                       bool forward) const {
+OccurrenceScan::Step OccurrenceScan::step(TextPoint from, TextPoint to, bool forward,
+                                          std::chrono::milliseconds wait) const {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   std::unique_lock lock(mutex_);
   for (;;) {
     const std::optional<std::size_t> index = stepIndex(found_, from, to, forward, [](const LineRange& range) { return range.start(); });
@@ -53,10 +54,10 @@ std::optional<std::pair<std::size_t, LineRange>> OccurrenceScan::step(TextPoint 
     const bool decided = !running_ || stopping_ || found_.size() == kMaxKept ||
                          (index && !wrapped && (forward || searchedLines_ > from.line));
     if (decided) {
-      if (!index) return std::nullopt;
-      return std::pair{*index, found_[*index]};
+      if (!index) return {true, std::nullopt};
+      return {true, std::pair{*index, found_[*index]}};
     }
-    progressed_.wait(lock);
+    if (progressed_.wait_until(lock, deadline) == std::cv_status::timeout) return {};
   }
 }
 

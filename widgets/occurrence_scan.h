@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -58,9 +59,13 @@ class OccurrenceScan {
   void stop();
 
   OccurrenceCount count() const;
-  // The occurrence to go to from the selection [from, to), as stepIndex tells among those kept,
-  // and its index; waits while the scan has not yet decided which one it is.
-  std::optional<std::pair<std::size_t, LineRange>> step(TextPoint from, TextPoint to, bool forward) const;
+  struct Step {
+    bool decided = false;  // the scan has gone far enough to tell
+    std::optional<std::pair<std::size_t, LineRange>> found;  // the occurrence and its index
+  };
+  // The occurrence to go to from the selection [from, to), as stepIndex tells among those kept;
+  // waits at most `wait` while the scan has not yet gone far enough to tell which one it is.
+  Step step(TextPoint from, TextPoint to, bool forward, std::chrono::milliseconds wait) const;
 
  private:
   void run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns);

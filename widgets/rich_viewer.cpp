@@ -131,6 +131,7 @@ void RichViewer::stopLoading() {
 void RichViewer::clearText() {
   stopLoading();
   keyStretches_.clear();
+  keyCurrent_.reset();
   findText_.clear();
   findMatchesStale_ = true;
   editWithoutUndo([this] { document()->clear(); });
@@ -146,6 +147,7 @@ void RichViewer::setPlainDocument(const QString& text) {
 bool RichViewer::loadTextFile(const std::string& path) {
   stopLoading();
   keyStretches_.clear();
+  keyCurrent_.reset();
   findText_.clear();
   findMatchesStale_ = true;
   try {
@@ -265,6 +267,7 @@ void RichViewer::applyHighlights(QTextCursor& cursor, std::vector<TextRange> ran
 void RichViewer::showHeading(const QString& text) {
   stopLoading();
   keyStretches_.clear();
+  keyCurrent_.reset();
   findText_.clear();
   findMatchesStale_ = true;
   editWithoutUndo([&] {
@@ -275,6 +278,7 @@ void RichViewer::showHeading(const QString& text) {
 
 void RichViewer::highlightWords(const QStringList& keys, bool caseSensitive) {
   keyStretches_.clear();
+  keyCurrent_.reset();
   try {
     if (isLoading()) {
       pendingHighlight_ = PendingHighlight{keys, caseSensitive};
@@ -314,18 +318,17 @@ void RichViewer::highlightWords(const QStringList& keys, bool caseSensitive) {
 void RichViewer::onContentsChange(int position, int removed, int added) {
   if (ownEdit_) return;
   adjustRangesForEdit(keyStretches_, position, removed, added);
+  keyCurrent_.reset();
   findMatchesStale_ = true;
   emit occurrencesChanged();
 }
 
-std::optional<std::size_t> RichViewer::goToKeyOccurrence(bool forward) {
+void RichViewer::goToKeyOccurrence(bool forward) {
   finishLoading();
   const QTextCursor selected = textCursor();
-  const std::optional<std::size_t> index = stepIndex(keyStretches_, qsizetype{selected.selectionStart()},
-                                                     qsizetype{selected.selectionEnd()}, forward,
-                                                     [](const TextRange& range) { return range.start; });
-  if (index) selectRange(keyStretches_[*index]);
-  return index;
+  keyCurrent_ = stepIndex(keyStretches_, qsizetype{selected.selectionStart()}, qsizetype{selected.selectionEnd()},
+                          forward, [](const TextRange& range) { return range.start; });
+  if (keyCurrent_) selectRange(keyStretches_[*keyCurrent_]);
 }
 
 void RichViewer::setFindText(const QString& text, bool caseSensitive) {
@@ -339,6 +342,7 @@ void RichViewer::setFindText(const QString& text, bool caseSensitive) {
 const std::vector<TextRange>& RichViewer::currentFindMatches() const {
   if (!findMatchesStale_) return findMatches_;
   findMatches_.clear();
+  findCurrent_.reset();
   findMatchesStale_ = false;
   if (findText_.isEmpty()) return findMatches_;
   try {
@@ -354,18 +358,18 @@ const std::vector<TextRange>& RichViewer::currentFindMatches() const {
 
 OccurrenceCount RichViewer::findMatchCount() const { return {currentFindMatches().size(), true}; }
 
-std::optional<std::size_t> RichViewer::goToFindMatch(bool forward, bool fromSelectionStart) {
+void RichViewer::goToFindMatch(bool forward, bool fromSelectionStart) {
   const QTextCursor selected = textCursor();
   const qsizetype from = selected.selectionStart();
   const std::vector<TextRange>& matches = currentFindMatches();
   const std::optional<std::size_t> index =
       stepIndex(matches, from, fromSelectionStart ? from : qsizetype{selected.selectionEnd()}, forward,
                 [](const TextRange& range) { return range.start; });
-  if (!index) return index;
+  if (!index) return;
   const TextRange match = matches[*index];
   if (isLoading() && match.start + match.length > shownChars_) finishLoading();
   selectRange(match);
-  return index;
+  findCurrent_ = index;
 }
 
 void RichViewer::selectRange(const TextRange& range) {

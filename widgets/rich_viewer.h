@@ -37,10 +37,12 @@ class RichViewer : public QPlainTextEdit, public TextView {
   void copySelection() override;
   // Both ask for the rest of a file still arriving first.
   OccurrenceCount keyOccurrenceCount() const override { return {keyStretches_.size(), !isLoading()}; }
-  std::optional<std::size_t> goToKeyOccurrence(bool forward) override;
+  void goToKeyOccurrence(bool forward) override;
+  std::optional<std::size_t> currentKeyOccurrence() const override { return keyCurrent_; }
   void setFindText(const QString& text, bool caseSensitive) override;
   OccurrenceCount findMatchCount() const override;
-  std::optional<std::size_t> goToFindMatch(bool forward, bool fromSelectionStart) override;
+  void goToFindMatch(bool forward, bool fromSelectionStart) override;
+  std::optional<std::size_t> currentFindMatch() const override { return findCurrent_; }
 
   // Whether the end of a long file is still to be appended.
   bool isLoading() const;
@@ -110,6 +112,8 @@ class RichViewer : public QPlainTextEdit, public TextView {
   bool findCaseSensitive_ = false;
   mutable std::vector<TextRange> findMatches_;  // sorted; found again when findMatchesStale_
   mutable bool findMatchesStale_ = false;
+  std::optional<std::size_t> keyCurrent_;           // the stretch last gone to
+  mutable std::optional<std::size_t> findCurrent_;  // the match last gone to, until found again
   int undoSteps_ = 0;
   int redoSteps_ = 0;
 };

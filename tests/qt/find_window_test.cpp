@@ -329,12 +329,18 @@ TEST_F(FindWindowTest, LargeViewStepsCountsAndFindsAndTheBarFollowsTheNextFile) 
   LargeFileView& view = *window.RVLarge;
   ASSERT_TRUE(view.isVisible());
   EXPECT_EQ(view.firstVisibleLine(), 0u);
+  const std::uint64_t lastLine = errors * 997 - 1;
+  // Shift+F3 at once wraps to the last occurrence, which the count may not have reached yet: the
+  // step is made when it has.
+  view.setFocus();
+  press(Qt::Key_F3, Qt::ShiftModifier);
+  ASSERT_TRUE(waitUntil([&] { return view.selection().first.line == lastLine; }));
+  view.moveCaretToStart();
   ASSERT_TRUE(waitUntil([&] { return view.keyOccurrenceCount().complete; }));
   QApplication::processEvents();
   EXPECT_EQ(view.keyOccurrenceCount().found, errors);
-  EXPECT_EQ(keyCounter(), QStringLiteral("Вхождений ключевых значений: %1").arg(QLocale(QLocale::Russian).toString(static_cast<qulonglong>(errors))));
+  EXPECT_EQ(keyCounter(), QStringLiteral("Вхождение ключевых значений %1 из %1").arg(errors));
 
-  view.setFocus();
   press(Qt::Key_F3);
   EXPECT_EQ(view.selection().first, (quintrel::TextPoint{996, 27}));
   EXPECT_EQ(largeSelected(), QStringLiteral("error"));
@@ -343,7 +349,6 @@ TEST_F(FindWindowTest, LargeViewStepsCountsAndFindsAndTheBarFollowsTheNextFile) 
   };
   EXPECT_TRUE(shows(996));
   press(Qt::Key_F3, Qt::ShiftModifier);
-  const std::uint64_t lastLine = errors * 997 - 1;
   EXPECT_EQ(view.selection().first.line, lastLine);
   EXPECT_TRUE(shows(lastLine));
   EXPECT_EQ(keyCounter(), QStringLiteral("Вхождение ключевых значений %1 из %1").arg(errors));

@@ -106,7 +106,7 @@ TEST_F(OccurrenceScanTest, FindsWhatHighlightingTheWholeTextFinds) {
   std::vector<LineRange> visited;
   TextPoint caret;
   for (std::size_t step = 0; step <= expected.size(); ++step) {
-    const auto found = scan.step(caret, caret, true);
+    const auto found = scan.step(caret, caret, true, std::chrono::minutes(1)).found;
     ASSERT_TRUE(found.has_value());
     if (step == expected.size()) {
       EXPECT_EQ(found->first, 0u);
@@ -140,7 +140,7 @@ TEST_F(OccurrenceScanTest, StepsRightAfterTheStartWaitAsLongAsTheyMust) {
   for (const Case& c : cases) {
     scan.start(file, keyFinder(), kMaxColumns);
     const LineRange& selected = expected[c.selected];
-    const auto found = scan.step(selected.start(), selected.end(), c.forward);
+    const auto found = scan.step(selected.start(), selected.end(), c.forward, std::chrono::minutes(1)).found;
     ASSERT_TRUE(found.has_value()) << c.name;
     EXPECT_EQ(found->first, c.expected) << c.name;
     EXPECT_EQ(found->second, expected[c.expected]) << c.name;
@@ -151,10 +151,12 @@ TEST_F(OccurrenceScanTest, StopForgetsAndNothingFoundIsNoStep) {
   scan.start(file, keyFinder(), kMaxColumns);
   scan.stop();
   EXPECT_EQ(scan.count().found, 0u);
-  EXPECT_FALSE(scan.step({}, {}, true).has_value());
+  const OccurrenceScan::Step afterStop = scan.step({}, {}, true, {});
+  EXPECT_TRUE(afterStop.decided);
+  EXPECT_FALSE(afterStop.found.has_value());
 
   scan.start(file, [](const QString& lines) { return findText(lines, QStringLiteral("absent text"), false); }, kMaxColumns);
-  EXPECT_FALSE(scan.step({}, {}, false).has_value());
+  EXPECT_FALSE(scan.step({}, {}, false, std::chrono::minutes(1)).found.has_value());
   EXPECT_EQ(scan.count().found, 0u);
   EXPECT_TRUE(scan.count().complete);
 }
