@@ -28,6 +28,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/window_seams.h"
 #include "core/cp1251.h"
@@ -198,18 +199,16 @@ int show(const std::string& path) {
   // F3 and Shift+F3 from a caret put by a click at random places.
   std::mt19937 random(7);
   const int steps = 200;
-  double slowest = 0;
-  double total = 0;
+  std::vector<double> times;
   for (int step = 0; step < steps; ++step) {
     view.verticalScrollBar()->setValue(static_cast<int>(random() % static_cast<unsigned>(view.verticalScrollBar()->maximum() + 1)));
     click(view.viewport(), QPoint(60, 60));
     const auto start = std::chrono::steady_clock::now();
     pressKey(&view, Qt::Key_F3, step % 2 ? Qt::ShiftModifier : Qt::NoModifier);
     view.viewport()->repaint();
-    const double seconds = secondsSince(start);
-    slowest = std::max(slowest, seconds);
-    total += seconds;
+    times.push_back(secondsSince(start));
   }
+  std::sort(times.begin(), times.end());
 
   // The find bar, the caret at the start: the first match shown, then every match counted.
   view.moveCaretToStart();
@@ -238,7 +237,8 @@ int show(const std::string& path) {
               firstView, firstStepBlocked, firstStep, static_cast<unsigned long long>(firstStepLine));
   std::printf("key_count_complete_s=%.3f\nkey_occurrences=%zu\nkey_count_ratio_to_peer=%.2f\n", counted, occurrences,
               counted / peer);
-  std::printf("f3_steps=%d\nf3_mean_s=%.5f\nf3_slowest_s=%.5f\n", steps, total / steps, slowest);
+  std::printf("f3_steps=%d\nf3_median_s=%.5f\nf3_p95_s=%.5f\nf3_slowest_s=%.5f\n", steps, times[steps / 2],
+              times[steps * 95 / 100], times.back());
   find(QStringLiteral("disk error"), false, "latin");
   find(QStringLiteral("сбой"), false, "cyrillic_any_case");
   find(QStringLiteral("Сбой"), true, "cyrillic_match_case");
