@@ -100,7 +100,13 @@ int show(const std::string& path) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const double indexed = secondsSince(clicked);
-  QApplication::processEvents();
+  // The view hears of the last lines through a queued notice: let it arrive before going to the end.
+  const auto lastTop = [&view] {
+    const std::uint64_t lines = view.progress().lines, page = static_cast<std::uint64_t>(view.visibleLineCount());
+    return lines > page ? lines - page : 0;
+  };
+  while (static_cast<std::uint64_t>(view.verticalScrollBar()->maximum()) < lastTop())
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
 
   const auto endAsked = std::chrono::steady_clock::now();
   view.setFocus();

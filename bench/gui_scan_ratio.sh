@@ -21,6 +21,8 @@ for d in range(200):
             out.write(b"line of a log\r\n" * 20 + (b"ERROR here\r\n" if f % 2 == 0 else b""))
 PY
 fi
+# The window takes a relative folder from its profiles folder: hand it the tree's absolute path.
+tree=$(cd "$tree" && pwd)
 [ "${1:-}" = "--" ] && shift
 options=("$@")
 [ ${#options[@]} -eq 0 ] && options=(-m '*.log' -k ERROR)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,59 @@ TEST(LineIndex, StaysSparseOnManyLinesAndStillFindsEveryLine) {
     ASSERT_EQ(found.size(), 1u) << line;
     EXPECT_EQ(found[0].offset, offsets[i]) << line;
     EXPECT_EQ(found[0].bytes, std::string(1 + line % 3, static_cast<char>('a' + line % 26))) << line;
+  }
+}
+
+// Lines as the viewer splits them, byte by byte.
+std::vector<std::string> splitByteByByte(const std::string& content) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const char byte = content[i];
+    if (byte != '\r' && byte != '\n' && byte != '\f') {
+      lines.back() += byte;
+      continue;
+    }
+    if (i + 1 < content.size() && ((byte == '\r' && content[i + 1] == '\n') || (byte == '\n' && content[i + 1] == '\r'))) ++i;
+    lines.emplace_back();
+  }
+  return lines;
+}
+
+TEST(LineIndex, AgreesWithAByteByByteSplitOnRandomLogs) {
+  // The longest line lies inside one stretch of 64 bytes, among shorter ones.
+  std::string inside = std::string(12, 's') + "\n";
+  while (inside.size() < 130) inside += "abcd\n";
+  inside += std::string(40, 'L') + "\n";
+  while (inside.size() < 400) inside += "abcd\n";
+  EXPECT_EQ(indexOf(inside, 4096).longestLine(), 40u);
+
+  std::mt19937 random(11);
+  const std::vector<std::string> breaks = {"\n", "\n", "\n", "\r\n", "\r", "\f", "\n\r", "\r\n\r\n"};
+  for (int round = 0; round < 20; ++round) {
+    // Only lines shorter than 64 bytes in some rounds; short lines first in others, so that the
+    // longest line is found late.
+    std::string content;
+    while (content.size() < 200000) {
+      const std::size_t most = round % 3 == 0 ? 60 : content.size() < 5000 && round % 2 ? 20 : 150;
+      content.append(random() % most, static_cast<char>('a' + random() % 26));
+      content += round % 4 == 0 ? "\n" : breaks[random() % breaks.size()];
+    }
+    const std::vector<std::string> expected = splitByteByByte(content);
+    std::size_t longest = 0;
+    for (const std::string& line : expected) longest = std::max(longest, line.size());
+    for (const std::size_t block : {std::size_t{64}, std::size_t{100}, std::size_t{65536}}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " in blocks of " + std::to_string(block));
+      const LineIndex index = indexOf(content, block);
+      ASSERT_EQ(index.lineCount(), expected.size());
+      EXPECT_EQ(index.longestLine(), longest);
+      EXPECT_EQ(bytesOf(readLines(index.checkpointAtOrBefore(0), 0, expected.size(), 1000, readFrom(content, 4096))),
+                expected);
+      for (std::uint64_t line = 0; line < expected.size(); line += 1 + random() % 50) {
+        const std::vector<LineText> one = readLines(index.checkpointAtOrBefore(line), line, 1, 1000, readFrom(content, 4096));
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].bytes, expected[line]) << line;
+      }
+    }
   }
 }
 
