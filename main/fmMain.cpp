@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -35,6 +36,7 @@
 
 #include "main/window_rules.h"
 #include "core/scan_engine.h"
+#include "widgets/find_bar.h"
 #include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
 #include "widgets/single_selection_list.h"
@@ -196,6 +198,11 @@ void TfmMain::createControls() {
   setTabOrder(btDelReg, lbFiles);
   setTabOrder(lbFiles, RV);
   setTabOrder(RV, RVLarge);
+  setTabOrder(RVLarge, PanFind->edFind);
+  setTabOrder(PanFind->edFind, PanFind->chbFindCase);
+  setTabOrder(PanFind->chbFindCase, PanFind->btFindPrev);
+  setTabOrder(PanFind->btFindPrev, PanFind->btFindNext);
+  setTabOrder(PanFind->btFindNext, PanFind->btFindClose);
 }
 
 void TfmMain::createToolPanel() {
@@ -344,6 +351,9 @@ void TfmMain::createWorkArea() {
   RVLarge->setAccessibleName(QStringLiteral("Просмотр файла"));
   RVLarge->hide();
   viewerFill->addWidget(RVLarge);
+  PanFind = new quintrel::FindBar(Panel3);
+  PanFind->hide();
+  viewerFill->addWidget(PanFind);
 
   Splr->addWidget(Panel4);
   Splr->addWidget(Panel3);
@@ -369,6 +379,14 @@ void TfmMain::createStatusBars() {
   SBnameNote = plainLabel(SBname, QStringLiteral("SBnameNote"));
   SBnameNote->hide();
   SBname->addPermanentWidget(SBnameNote);
+  SBnameCount = plainLabel(SBname, QStringLiteral("SBnameCount"));
+  // Its accessible name is the count it shows, as for the other panels.
+  SBnameCount->setToolTip(QStringLiteral("Сколько выделенных вхождений ключевых значений в показанном файле; "
+                                         "F3 и Shift+F3 — к следующему и предыдущему"));
+  SBnameCount->setAccessibleDescription(SBnameCount->toolTip());
+  SBnameCount->setContentsMargins(0, 0, 6, 0);
+  SBnameCount->hide();
+  SBname->addPermanentWidget(SBnameCount);
 
   SBStat = new QStatusBar(centralWidget());
   SBStat->setObjectName(QStringLiteral("SBStat"));
@@ -457,6 +475,13 @@ void TfmMain::connectHandlers() {
   // Every click shows the file, also the one already shown: it may have grown or come back.
   connect(lbFiles, &quintrel::SingleSelectionList::itemPicked, this, [this] { guarded([this] { lbFilesClick(); }); });
   connect(RVLarge, &quintrel::LargeFileView::indexChanged, this, [this] { guarded([this] { updateLargeFileNote(); }); });
+  connect(RV, &quintrel::RichViewer::occurrencesChanged, this, [this] { guarded([this] { updateOccurrenceCounters(); }); });
+  connect(RVLarge, &quintrel::LargeFileView::occurrencesChanged, this,
+          [this] { guarded([this] { updateOccurrenceCounters(); }); });
+  connect(PanFind, &quintrel::FindBar::searchChanged, this, [this] { guarded([this] { edFindChange(); }); });
+  connect(PanFind, &quintrel::FindBar::stepRequested, this,
+          [this](bool forward) { guarded([this, forward] { FindStep(forward); }); });
+  connect(PanFind, &quintrel::FindBar::closeRequested, this, [this] { guarded([this] { FindBarClose(); }); });
   onTrigger(mSelAll, &TfmMain::mSelAllClick);
   onTrigger(mCopy, &TfmMain::mCopyClick);
   onTrigger(mOpenFile, &TfmMain::mOpenFileClick);
@@ -548,6 +573,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+  if (key == Qt::Key_F3 && !ctrl) FindStep(!modifiers.testFlag(Qt::ShiftModifier));
+  if (key == Qt::Key_F && ctrl) FindBarOpen();
   if (key == Qt::Key_F2) btSettingsClick();
   if (key == Qt::Key_F5) btScanClick();
   if (key == Qt::Key_O && ctrl) btOpenDirClick();
@@ -585,7 +612,8 @@ void TfmMain::btInfoClick() {
   const QString rule = QString(49, u'-');
   const QString text = QStringLiteral("Morvane: Quintrel v 1.0b\r\n") + rule +
                        QStringLiteral("\r\nПрограмма для поиска ключевых слов\r\nв текстовых файлах.\r\n") + rule +
-                       QStringLiteral("\r\nКлавиши: F5 — поиск, F2 — настройки, Ctrl+O — выбор папки.");
+                       QStringLiteral("\r\nКлавиши: F5 — поиск, F2 — настройки, Ctrl+O — выбор папки, Ctrl+F — поиск в "
+                                      "файле, F3 / Shift+F3 — следующее / предыдущее вхождение.");
   dialogs_.message(this, text, QStringLiteral("Инфо"), quintrel::Dialogs::Icon::Information);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -38,6 +39,7 @@ class QTimer;
 class QWidget;
 
 namespace quintrel {
+class FindBar;
 class LargeFileView;
 class RichViewer;
 class TextView;
@@ -102,6 +104,13 @@ class TfmMain : public QMainWindow {
   void ShowReadMe();
   void mSelAllClick();
   void mCopyClick();
+  // Finding in the shown file: Ctrl+F opens the find bar, Esc closes it; F3 and Shift+F3 step
+  // through the find text's matches while the bar is open with a text, else through the key
+  // values' highlights. Nothing happens while no found file is shown.
+  void FindBarOpen();
+  void FindBarClose();
+  void edFindChange();
+  void FindStep(bool forward);
 
   // Found-file actions (fmMain_file_actions.cpp)
   void mOpenFileClick();
@@ -205,6 +214,9 @@ class TfmMain : public QMainWindow {
   QStatusBar* SBname = nullptr;
   QLabel* SBnamePanel = nullptr;  // the one panel of SBname
   QLabel* SBnameNote = nullptr;   // says why a large file is shown read-only, and how its indexing goes
+  QLabel* SBnameCount = nullptr;  // the key values' highlighted stretches in the shown file
+  // Under the viewer: finds a text in the shown file.
+  quintrel::FindBar* PanFind = nullptr;
   QStatusBar* SBStat = nullptr;
   QLabel* SBStatPanels[4] = {};  // state, examined, found, time
   // Pop-up menus
@@ -271,6 +283,8 @@ class TfmMain : public QMainWindow {
   // Shows RVLarge (for a large file) or RV; the view put aside lets its file go.
   void showInLargeView(bool large);
   void updateLargeFileNote();
+  // The key values' counter in SBname and the find bar's counter, from the shown view.
+  void updateOccurrenceCounters();
   // The hits handed over so far; with dropLaterHits, none handed over afterwards is kept.
   std::vector<std::string> takePendingHits(bool dropLaterHits);
   void listHits(const std::vector<std::string>& batch);
@@ -279,6 +293,8 @@ class TfmMain : public QMainWindow {
 
   bool centred_ = false;
   quintrel::TextView* shownView_ = nullptr;  // RV or RVLarge
+  bool fileShown_ = false;   // a found file is shown (not the read-me, not the missing-file text)
+  bool keysShown_ = false;   // and its key values are highlighted
   QByteArrayList commandLine_;
   QByteArray startDir_;
   // The exact bytes of the last folder given from outside, used while ScanDir still shows them.

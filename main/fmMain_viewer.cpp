@@ -2,12 +2,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <filesystem>
 #include <system_error>
 
 #include "main/fmMain.h"
+#include "widgets/find_bar.h"
 #include "widgets/large_file_view.h"
 #include "main/window_rules.h"
 #include "widgets/rich_viewer.h"
@@ -87,9 +89,12 @@ void TfmMain::updateLargeFileNote() {
 
 void TfmMain::lbFilesClick() {
   const QList<QListWidgetItem*> selected = lbFiles->selectedItems();
+  fileShown_ = false;
+  keysShown_ = false;
   if (selected.isEmpty()) {
     showInLargeView(false);
     RV->clearText();
+    updateOccurrenceCounters();
     return;
   }
   const QString shownPath = selected.first()->text();
@@ -97,6 +102,7 @@ void TfmMain::lbFilesClick() {
   if (!quintrel::fileExists(path)) {
     showInLargeView(false);
     RV->showHeading(QString::fromUtf8("Файл не найден!"));
+    updateOccurrenceCounters();
     return;
   }
 
@@ -109,10 +115,65 @@ void TfmMain::lbFilesClick() {
   {
     ViewerUpdate update(view);
     view.loadTextFile(path);
-    if (chbKeyWords->isChecked()) HighlightValues();
+    keysShown_ = chbKeyWords->isChecked();
+    if (keysShown_) HighlightValues();
     GoToFirstParagraph();
+    // An open find bar goes on finding its text in the file now shown, from its top.
+    if (PanFind->isVisible()) view.setFindText(PanFind->text(), PanFind->caseSensitive());
   }
+  fileShown_ = true;
   if (large) updateLargeFileNote();
+  updateOccurrenceCounters();
+}
+
+void TfmMain::updateOccurrenceCounters() {
+  SBnameCount->setVisible(fileShown_ && keysShown_);
+  if (fileShown_ && keysShown_)
+    SBnameCount->setText(quintrel::keyOccurrenceText(shownView_->currentKeyOccurrence(), shownView_->keyOccurrenceCount()));
+  if (!PanFind->isVisible()) return;
+  if (fileShown_)
+    PanFind->showCount(shownView_->currentFindMatch(), shownView_->findMatchCount());
+  else
+    PanFind->LabelFindCount->clear();
+}
+
+void TfmMain::FindBarOpen() {
+  if (!fileShown_) return;
+  if (PanFind->isHidden()) {
+    PanFind->show();
+    shownView_->setFindText(PanFind->text(), PanFind->caseSensitive());
+    updateOccurrenceCounters();
+  }
+  PanFind->edFind->setFocus();
+  PanFind->edFind->selectAll();
+}
+
+void TfmMain::FindBarClose() {
+  PanFind->hide();
+  shownView_->setFindText(QString(), false);
+  shownView_->viewWidget()->setFocus();
+  updateOccurrenceCounters();
+}
+
+void TfmMain::edFindChange() {
+  if (fileShown_) {
+    const BusyCursor busy(!IsScanning);
+    shownView_->setFindText(PanFind->text(), PanFind->caseSensitive());
+    // The first match from where the selection starts, so that a longer text keeps its place.
+    if (!PanFind->text().isEmpty()) shownView_->goToFindMatch(true, true);
+  }
+  updateOccurrenceCounters();
+}
+
+void TfmMain::FindStep(bool forward) {
+  if (!fileShown_) return;
+  // The editable viewer may first append the rest of a long file.
+  const BusyCursor busy(!IsScanning);
+  if (PanFind->isVisible() && !PanFind->text().isEmpty())
+    shownView_->goToFindMatch(forward, false);
+  else if (keysShown_)
+    shownView_->goToKeyOccurrence(forward);
+  updateOccurrenceCounters();
 }
 
 void TfmMain::HighlightValues() {
@@ -128,6 +189,8 @@ void TfmMain::ShowReadMe() {
   const std::string path = quintrel::readMePath(AppDir);
   if (path.empty()) return;
   quintrel::TextView& view = *RV;
+  fileShown_ = false;
+  keysShown_ = false;
   ViewerUpdate update(view);
   view.loadTextFile(path);
   GoToFirstParagraph();

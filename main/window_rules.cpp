@@ -1,10 +1,21 @@
 #include "main/window_rules.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include "platform/file_info.h"
 
 namespace quintrel {
+
+QString keyOccurrenceText(std::optional<std::size_t> current, OccurrenceCount count) {
+  const QLocale russian(QLocale::Russian);
+  const QString total = russian.toString(static_cast<qulonglong>(count.found));
+  QString text = current ? QStringLiteral("Вхождение ключевых значений %1 из %2")
+                               .arg(russian.toString(static_cast<qulonglong>(*current + 1)), total)
+                         : QStringLiteral("Вхождений ключевых значений: %1").arg(total);
+  if (!count.complete) text += QStringLiteral(" (подсчёт идёт)");
+  return text;
+}
 
 QString withFullStop(const QString& text) {
   if (!text.isEmpty() && text.back().unicode() > u'.') return text + u'.';

@@ -4,8 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "widgets/text_find.h"
 
 namespace quintrel {
 
@@ -36,6 +40,9 @@ void addRecentPath(QStringList& recent, QString path, const FolderTest& isFolder
 
 // The most entries the list holds after an addition.
 inline constexpr int kMaxRecentPaths = 10;
+
+// The status bar's count of the key values' highlighted stretches, with the one last stepped to.
+QString keyOccurrenceText(std::optional<std::size_t> current, OccurrenceCount count);
 
 // The read-me shown at start (system bytes): "ReadMe.txt" beside the executable, else the copy an
 // installed package keeps in its documentation folder; empty when neither exists.

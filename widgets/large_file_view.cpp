@@ -14,9 +14,11 @@
 #include <QScrollBar>
 #include <QtMath>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 #include "widgets/dialogs.h"
 #include "widgets/rich_viewer.h"
@@ -105,6 +107,8 @@ LargeFileView::LargeFileView(Dialogs& dialogs, QWidget* parent)
     : QAbstractScrollArea(parent),
       dialogs_(dialogs),
       file_([this] { QMetaObject::invokeMethod(this, &LargeFileView::onIndexChanged, Qt::QueuedConnection); }),
+      keyScan_([this] { QMetaObject::invokeMethod(this, &LargeFileView::onScanProgress, Qt::QueuedConnection); }),
+      findScan_([this] { QMetaObject::invokeMethod(this, &LargeFileView::onScanProgress, Qt::QueuedConnection); }),
       textFont_(viewerFont(10, false)),
       highlightFont_(viewerFont(10, true)),
       headingFont_(RichViewer::headingFormat().font()) {
@@ -125,7 +129,11 @@ LargeFileView::LargeFileView(Dialogs& dialogs, QWidget* parent)
   updateScrollBars();
 }
 
-LargeFileView::~LargeFileView() { file_.close(); }
+LargeFileView::~LargeFileView() {
+  keyScan_.stop();
+  findScan_.stop();
+  file_.close();
+}
 
 void LargeFileView::beginUpdate() {
   if (updateDepth_++ == 0) viewport()->setUpdatesEnabled(false);
@@ -140,9 +148,15 @@ void LargeFileView::endUpdate() {
 }
 
 void LargeFileView::clearText() {
+  pendingStep_.reset();
+  keyScan_.stop();
+  findScan_.stop();
+  keyCurrent_.reset();
+  findCurrent_.reset();
   file_.close();
   heading_.clear();
   keys_.clear();
+  findText_.clear();
   anchor_ = cursor_ = {};
   onIndexChanged();
   invalidateLines();
@@ -153,6 +167,7 @@ bool LargeFileView::loadTextFile(const std::string& path) {
   clearText();
   const bool opened = file_.open(path);
   onIndexChanged();
+  emit occurrencesChanged();
   return opened;
 }
 
@@ -165,6 +180,96 @@ void LargeFileView::highlightWords(const QStringList& keys, bool caseSensitive) 
   keys_ = keys;
   caseSensitive_ = caseSensitive;
   invalidateLines();
+  if (pendingStep_ && pendingStep_->scan == &keyScan_) pendingStep_.reset();
+  keyScan_.stop();
+  keyCurrent_.reset();
+  if (file_.isOpen() && !keys.isEmpty()) {
+    keyScan_.start(
+        file_, [keys, caseSensitive](const QString& lines) { return mergeRanges(findWordHighlights(lines, keys, caseSensitive)); },
+        kMaxShownLineChars);
+  }
+  emit occurrencesChanged();
+}
+
+void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
+  findText_ = text;
+  findCaseSensitive_ = caseSensitive;
+  invalidateLines();
+  if (pendingStep_ && pendingStep_->scan == &findScan_) pendingStep_.reset();
+  findScan_.stop();
+  findCurrent_.reset();
+  if (file_.isOpen() && !text.isEmpty()) {
+    findScan_.start(
+        file_, [text, caseSensitive](const QString& lines) { return findText(lines, text, caseSensitive); },
+        kMaxShownLineChars);
+  }
+  emit occurrencesChanged();
+}
+
+void LargeFileView::goToKeyOccurrence(bool forward) {
+  const auto [from, to] = selection();
+  stepIn(keyScan_, from, to, forward);
+}
+
+void LargeFileView::goToFindMatch(bool forward, bool fromSelectionStart) {
+  const auto [from, to] = selection();
+  stepIn(findScan_, from, fromSelectionStart ? from : to, forward);
+}
+
+void LargeFileView::stepIn(OccurrenceScan& scan, TextPoint from, TextPoint to, bool forward) {
+  pendingStep_.reset();
+  const OccurrenceScan::Step step = scan.step(from, to, forward, kStepWait);
+  if (!step.decided) {
+    pendingStep_ = PendingStep{&scan, from, to, forward};
+    return;
+  }
+  if (!step.found) return;
+  (&scan == &keyScan_ ? keyCurrent_ : findCurrent_) = step.found->first;
+  selectOccurrence(step.found->second);
+}
+
+void LargeFileView::onScanProgress() {
+  if (pendingStep_) {
+    const PendingStep pending = *pendingStep_;
+    const OccurrenceScan::Step step = pending.scan->step(pending.from, pending.to, pending.forward, {});
+    if (step.decided) {
+      pendingStep_.reset();
+      if (step.found) {
+        (pending.scan == &keyScan_ ? keyCurrent_ : findCurrent_) = step.found->first;
+        selectOccurrence(step.found->second);
+      }
+    }
+  }
+  emit occurrencesChanged();
+}
+
+void LargeFileView::selectOccurrence(const LineRange& range) {
+  // The scan may be ahead of the index: the line must be known before it can be scrolled to.
+  onIndexChanged();
+  while (range.line >= knownLines_ && file_.isOpen() && !file_.progress().complete) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    onIndexChanged();
+  }
+  anchor_ = range.start();
+  cursor_ = range.end();
+  const std::uint64_t first = firstVisibleLine();
+  const auto page = static_cast<std::uint64_t>(visibleLineCount());
+  if (range.line < first || range.line >= first + page) scrollToLine(range.line > page / 3 ? range.line - page / 3 : 0);
+  const std::vector<LaidOutLine>& lines = linesInView();
+  if (range.line >= cachedFirst_ && range.line - cachedFirst_ < lines.size()) {
+    const LaidOutLine& line = lines[static_cast<std::size_t>(range.line - cachedFirst_)];
+    const qreal left = xOfColumn(line, static_cast<qsizetype>(range.column));
+    const qreal right = xOfColumn(line, static_cast<qsizetype>(range.column + range.length));
+    const int width = viewport()->width() - 2 * kMargin;
+    QScrollBar& bar = *horizontalScrollBar();
+    if (left < bar.value() || right > bar.value() + width) {
+      // Widened first when the line is wider than the scroll range knew.
+      updateScrollBars();
+      bar.setValue(static_cast<int>(right - left > width ? left : std::max<qreal>(0, right - width / 2.0)));
+    }
+  }
+  viewport()->update();
+  tellScreenReaders(this);
 }
 
 void LargeFileView::moveCaretToStart() {
@@ -221,6 +326,12 @@ std::vector<LargeFileView::ShownLine> LargeFileView::shownLines(std::uint64_t fi
         if (range.start >= static_cast<qsizetype>(kMaxShownLineChars)) break;
         out.highlights.push_back(
             {range.start, std::min(range.length, static_cast<qsizetype>(kMaxShownLineChars) - range.start)});
+      }
+    }
+    if (!findText_.isEmpty()) {
+      for (const TextRange& range : findText(out.text, findText_, findCaseSensitive_)) {
+        if (range.start >= static_cast<qsizetype>(kMaxShownLineChars)) break;
+        out.finds.push_back(range);
       }
     }
     out.text.truncate(static_cast<qsizetype>(kMaxShownLineChars));
@@ -433,6 +544,16 @@ void LargeFileView::paintEvent(QPaintEvent*) {
     drawLine(painter, line, y, true);
     painter.restore();
   }
+  // Find matches are framed over whatever style lies under them, which stays visible.
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const LaidOutLine& line = lines[row];
+    const qreal y = kMargin + static_cast<qreal>(row) * lineHeight_;
+    for (const TextRange& range : line.shown.finds) {
+      const qreal start = xOfColumn(line, range.start);
+      const qreal end = xOfColumn(line, range.start + range.length);
+      drawFindMark(painter, QRectF(start - left, y, end - start, lineHeight_));
+    }
+  }
 }
 
 void LargeFileView::resizeEvent(QResizeEvent* event) {
@@ -470,6 +591,8 @@ void LargeFileView::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
+  // A click puts the caret where the user wants it: a step still waiting for its scan is dropped.
+  pendingStep_.reset();
   cursor_ = pointAt(event->position().toPoint());
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
   viewport()->update();

@@ -8,11 +8,16 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/large_text_file.h"
+#include "widgets/occurrence_scan.h"
 #include "widgets/text_view.h"
 #include "widgets/word_highlights.h"
 
@@ -46,11 +51,25 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   void moveCaretToStart() override;
   void selectAllText() override;
   void copySelection() override;
+  // The key values' stretches and the find text's matches are found by threads of their own, so
+  // their counts may still grow while the view is used. A step waits for them at most
+  // kStepWait; when they have not gone far enough by then, it is made as soon as they have,
+  // and the window stays usable meanwhile.
+  static constexpr std::chrono::milliseconds kStepWait{50};
+  OccurrenceCount keyOccurrenceCount() const override { return keyScan_.count(); }
+  void goToKeyOccurrence(bool forward) override;
+  std::optional<std::size_t> currentKeyOccurrence() const override { return keyCurrent_; }
+  void setFindText(const QString& text, bool caseSensitive) override;
+  OccurrenceCount findMatchCount() const override { return findScan_.count(); }
+  void goToFindMatch(bool forward, bool fromSelectionStart) override;
+  std::optional<std::size_t> currentFindMatch() const override { return findCurrent_; }
 
-  // A line as shown: its text (cut after kMaxShownLineChars) and its highlighted stretches, merged.
+  // A line as shown: its text (cut after kMaxShownLineChars), its highlighted stretches, merged,
+  // and the matches of the find text.
   struct ShownLine {
     QString text;
     std::vector<TextRange> highlights;
+    std::vector<TextRange> finds;
   };
   // The lines first .. first + count - 1 as they are shown, fewer at the end of the indexed text.
   std::vector<ShownLine> shownLines(std::uint64_t first, std::uint64_t count) const;
@@ -65,10 +84,14 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   bool hasSelection() const { return anchor_ != cursor_; }
   // The selected text as the clipboard gets it, line breaks as '\n'.
   QString selectedText() const;
+  // The selection's ends, in order.
+  std::pair<TextPoint, TextPoint> selection() const { return std::minmax(anchor_, cursor_); }
 
  signals:
   // The index of the shown file has grown, started again after the file shrank, or is complete.
   void indexChanged();
+  // More key-value stretches or find matches have been counted, or their count is complete.
+  void occurrencesChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -108,11 +131,30 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   TextPoint pointAt(const QPoint& at);
   void drawLine(QPainter& painter, const LaidOutLine& line, qreal y, bool selectedPass) const;
   std::uint64_t scrollScale() const;
+  // Steps through one scan's occurrences from the selection [from, to), now or once it can tell.
+  void stepIn(OccurrenceScan& scan, TextPoint from, TextPoint to, bool forward);
+  // Makes a step that was waiting for its scan when the scan can tell; says that counts changed.
+  void onScanProgress();
+  // Selects an occurrence and scrolls it into view.
+  void selectOccurrence(const LineRange& range);
 
   Dialogs& dialogs_;
   LargeTextFile file_;
   QStringList keys_;
   bool caseSensitive_ = false;
+  QString findText_;
+  bool findCaseSensitive_ = false;
+  OccurrenceScan keyScan_;
+  OccurrenceScan findScan_;
+  std::optional<std::size_t> keyCurrent_;
+  std::optional<std::size_t> findCurrent_;
+  struct PendingStep {
+    OccurrenceScan* scan = nullptr;
+    TextPoint from;
+    TextPoint to;
+    bool forward = true;
+  };
+  std::optional<PendingStep> pendingStep_;
   QString heading_;
   QFont textFont_;
   QFont highlightFont_;

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -88,6 +89,7 @@ RichViewer::RichViewer(QWidget* parent) : QPlainTextEdit(parent) {
 
   appendTimer_.setInterval(0);
   connect(&appendTimer_, &QTimer::timeout, this, &RichViewer::appendNextPart);
+  connect(document(), &QTextDocument::contentsChange, this, &RichViewer::onContentsChange);
   connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
     undoSteps_ = std::min(undoSteps_ + 1, kMaxUndoSteps);
     redoSteps_ = 0;
@@ -110,7 +112,9 @@ template <typename Edit>
 void RichViewer::editWithoutUndo(Edit edit) {
   // Switching undo off and on again also empties the history.
   document()->setUndoRedoEnabled(false);
+  const bool outerEdit = std::exchange(ownEdit_, true);
   edit();
+  ownEdit_ = outerEdit;
   document()->setUndoRedoEnabled(true);
   undoSteps_ = 0;
   redoSteps_ = 0;
@@ -126,6 +130,10 @@ void RichViewer::stopLoading() {
 
 void RichViewer::clearText() {
   stopLoading();
+  keyStretches_.clear();
+  keyCurrent_.reset();
+  findText_.clear();
+  findMatchesStale_ = true;
   editWithoutUndo([this] { document()->clear(); });
 }
 
@@ -138,6 +146,10 @@ void RichViewer::setPlainDocument(const QString& text) {
 
 bool RichViewer::loadTextFile(const std::string& path) {
   stopLoading();
+  keyStretches_.clear();
+  keyCurrent_.reset();
+  findText_.clear();
+  findMatchesStale_ = true;
   try {
     std::optional<QString> text = readViewerText(path);
     if (!text) {
@@ -207,6 +219,7 @@ void RichViewer::appendNextPart() {
     kept.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(kept);
   }
+  emit occurrencesChanged();
 }
 
 void RichViewer::highlightArrivedText(QTextCursor& cursor, qsizetype newFrom) {
@@ -230,7 +243,7 @@ void RichViewer::highlightArrivedText(QTextCursor& cursor, qsizetype newFrom) {
     applyHighlights(cursor,
                     findWordHighlights(fileText_.mid(highlightedChars_, settled - highlightedChars_), keys,
                                        caseSensitive),
-                    highlightedChars_);
+                    highlightedChars_, true);
     highlightedChars_ = settled;
   }
   // The line still arriving shows what highlights it has for good already.
@@ -238,19 +251,25 @@ void RichViewer::highlightArrivedText(QTextCursor& cursor, qsizetype newFrom) {
     applyHighlights(cursor,
                     findLastingHighlights(fileText_.mid(highlightedChars_, shownChars_ - highlightedChars_), keys,
                                           caseSensitive),
-                    highlightedChars_);
+                    highlightedChars_, false);
 }
 
-void RichViewer::applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset) {
-  for (const TextRange& range : mergeRanges(std::move(ranges))) {
+void RichViewer::applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset, bool counted) {
+  const std::vector<TextRange> stretches = mergeRanges(std::move(ranges));
+  for (const TextRange& range : stretches) {
     cursor.setPosition(static_cast<int>(offset + range.start));
     cursor.setPosition(static_cast<int>(offset + range.start + range.length), QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(highlightFormat());
+    if (counted) keyStretches_.push_back({offset + range.start, range.length});
   }
 }
 
 void RichViewer::showHeading(const QString& text) {
   stopLoading();
+  keyStretches_.clear();
+  keyCurrent_.reset();
+  findText_.clear();
+  findMatchesStale_ = true;
   editWithoutUndo([&] {
     document()->clear();
     QTextCursor(document()).insertText(text, headingFormat());
@@ -258,6 +277,8 @@ void RichViewer::showHeading(const QString& text) {
 }
 
 void RichViewer::highlightWords(const QStringList& keys, bool caseSensitive) {
+  keyStretches_.clear();
+  keyCurrent_.reset();
   try {
     if (isLoading()) {
       pendingHighlight_ = PendingHighlight{keys, caseSensitive};
@@ -268,6 +289,7 @@ void RichViewer::highlightWords(const QStringList& keys, bool caseSensitive) {
         highlightArrivedText(cursor, 0);
         cursor.endEditBlock();
       });
+      emit occurrencesChanged();
       return;
     }
     QString text;
@@ -279,15 +301,114 @@ void RichViewer::highlightWords(const QStringList& keys, bool caseSensitive) {
       text.replace(QChar::ParagraphSeparator, u'\n');
     }
     std::vector<TextRange> ranges = findWordHighlights(std::move(text), keys, caseSensitive);
-    if (ranges.empty()) return;
-    editWithoutUndo([&] {
-      QTextCursor cursor(document());
-      cursor.beginEditBlock();
-      applyHighlights(cursor, std::move(ranges), 0);
-      cursor.endEditBlock();
-    });
+    if (!ranges.empty()) {
+      editWithoutUndo([&] {
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        applyHighlights(cursor, std::move(ranges), 0, true);
+        cursor.endEditBlock();
+      });
+    }
   } catch (const std::bad_alloc&) {
     clearText();
+  }
+  emit occurrencesChanged();
+}
+
+void RichViewer::onContentsChange(int position, int removed, int added) {
+  if (ownEdit_) return;
+  adjustRangesForEdit(keyStretches_, position, removed, added);
+  keyCurrent_.reset();
+  findMatchesStale_ = true;
+  emit occurrencesChanged();
+}
+
+void RichViewer::goToKeyOccurrence(bool forward) {
+  finishLoading();
+  const QTextCursor selected = textCursor();
+  keyCurrent_ = stepIndex(keyStretches_, qsizetype{selected.selectionStart()}, qsizetype{selected.selectionEnd()},
+                          forward, [](const TextRange& range) { return range.start; });
+  if (keyCurrent_) selectRange(keyStretches_[*keyCurrent_]);
+}
+
+void RichViewer::setFindText(const QString& text, bool caseSensitive) {
+  findText_ = text;
+  findCaseSensitive_ = caseSensitive;
+  findMatchesStale_ = true;
+  viewport()->update();
+  emit occurrencesChanged();
+}
+
+const std::vector<TextRange>& RichViewer::currentFindMatches() const {
+  if (!findMatchesStale_) return findMatches_;
+  findMatches_.clear();
+  findCurrent_.reset();
+  findMatchesStale_ = false;
+  if (findText_.isEmpty()) return findMatches_;
+  try {
+    // While a file arrives its whole text is at hand; the document holds the start of it.
+    QString text = isLoading() ? fileText_ : document()->toRawText();
+    if (!isLoading()) text.replace(QChar::ParagraphSeparator, u'\n');
+    findMatches_ = findText(std::move(text), findText_, findCaseSensitive_);
+  } catch (const std::bad_alloc&) {
+    findMatches_.clear();
+  }
+  return findMatches_;
+}
+
+OccurrenceCount RichViewer::findMatchCount() const { return {currentFindMatches().size(), true}; }
+
+void RichViewer::goToFindMatch(bool forward, bool fromSelectionStart) {
+  const QTextCursor selected = textCursor();
+  const qsizetype from = selected.selectionStart();
+  const std::vector<TextRange>& matches = currentFindMatches();
+  const std::optional<std::size_t> index =
+      stepIndex(matches, from, fromSelectionStart ? from : qsizetype{selected.selectionEnd()}, forward,
+                [](const TextRange& range) { return range.start; });
+  if (!index) return;
+  const TextRange match = matches[*index];
+  if (isLoading() && match.start + match.length > shownChars_) finishLoading();
+  selectRange(match);
+  findCurrent_ = index;
+}
+
+void RichViewer::selectRange(const TextRange& range) {
+  QTextCursor cursor(document());
+  cursor.setPosition(static_cast<int>(range.start));
+  cursor.setPosition(static_cast<int>(range.start + range.length), QTextCursor::KeepAnchor);
+  // A stretch out of sight is brought to the middle of the view, one in sight stays where it is.
+  const bool inSight = viewport()->rect().contains(cursorRect(cursor));
+  setTextCursor(cursor);
+  if (!inSight) centerCursor();
+}
+
+void RichViewer::paintEvent(QPaintEvent* event) {
+  QPlainTextEdit::paintEvent(event);
+  if (findText_.isEmpty()) return;
+  const std::vector<TextRange>& matches = currentFindMatches();
+  if (matches.empty()) return;
+  QTextBlock block = firstVisibleBlock();
+  if (!block.isValid()) return;
+  const qsizetype from = block.position();
+  const QPointF offset = contentOffset();
+  const int bottom = viewport()->height();
+  QTextBlock last = block;
+  while (block.isValid() && blockBoundingGeometry(block).translated(offset).top() <= bottom) {
+    last = block;
+    block = block.next();
+  }
+  const qsizetype to = last.position() + last.length();
+  QPainter painter(viewport());
+  auto match = std::partition_point(matches.begin(), matches.end(),
+                                    [from](const TextRange& range) { return range.start + range.length <= from; });
+  QTextCursor at(document());
+  for (; match != matches.end() && match->start < to; ++match) {
+    if (match->start + match->length > document()->characterCount()) break;
+    at.setPosition(static_cast<int>(match->start));
+    const QRect start = cursorRect(at);
+    at.setPosition(static_cast<int>(match->start + match->length));
+    const QRect end = cursorRect(at);
+    drawFindMark(painter, QRectF(start.left(), start.top(), end.left() - start.left(), start.height()));
   }
 }
 

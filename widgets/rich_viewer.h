@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,14 @@ class RichViewer : public QPlainTextEdit, public TextView {
   void moveCaretToStart() override;
   void selectAllText() override;
   void copySelection() override;
+  // Both ask for the rest of a file still arriving first.
+  OccurrenceCount keyOccurrenceCount() const override { return {keyStretches_.size(), !isLoading()}; }
+  void goToKeyOccurrence(bool forward) override;
+  std::optional<std::size_t> currentKeyOccurrence() const override { return keyCurrent_; }
+  void setFindText(const QString& text, bool caseSensitive) override;
+  OccurrenceCount findMatchCount() const override;
+  void goToFindMatch(bool forward, bool fromSelectionStart) override;
+  std::optional<std::size_t> currentFindMatch() const override { return findCurrent_; }
 
   // Whether the end of a long file is still to be appended.
   bool isLoading() const;
@@ -43,7 +52,12 @@ class RichViewer : public QPlainTextEdit, public TextView {
   static const QTextCharFormat& highlightFormat();
   static const QTextCharFormat& headingFormat();
 
+ signals:
+  // More key-value stretches have been highlighted, or the find text's matches have changed.
+  void occurrencesChanged();
+
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
@@ -71,7 +85,14 @@ class RichViewer : public QPlainTextEdit, public TextView {
   // Highlights the shown text from highlightedChars_ on as far as what is still to come cannot
   // change its highlights; newFrom: where the text that came last starts.
   void highlightArrivedText(QTextCursor& cursor, qsizetype newFrom);
-  static void applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset);
+  // Styles the ranges; counted: they are highlighted for good and join keyStretches_.
+  void applyHighlights(QTextCursor& cursor, std::vector<TextRange> ranges, qsizetype offset, bool counted);
+  // Follows an edit of the user's: the stretches move with the text, the matches are found again.
+  void onContentsChange(int position, int removed, int added);
+  // The find text's matches in the document as it is now.
+  const std::vector<TextRange>& currentFindMatches() const;
+  // Selects a stretch of the document and scrolls it into view.
+  void selectRange(const TextRange& range);
 
   // The text of the file being shown, kept while parts of it remain to be appended and until
   // control returns to the event loop, so that highlighting need not copy it out of the document.
@@ -84,6 +105,15 @@ class RichViewer : public QPlainTextEdit, public TextView {
   qsizetype highlightedChars_ = 0;  // how much of the shown text is highlighted for good
   QTimer appendTimer_;
   int updateDepth_ = 0;
+  bool ownEdit_ = false;  // an edit of the tool's own is under way
+  // The highlighted stretches, sorted, in document positions.
+  std::vector<TextRange> keyStretches_;
+  QString findText_;
+  bool findCaseSensitive_ = false;
+  mutable std::vector<TextRange> findMatches_;  // sorted; found again when findMatchesStale_
+  mutable bool findMatchesStale_ = false;
+  std::optional<std::size_t> keyCurrent_;           // the stretch last gone to
+  mutable std::optional<std::size_t> findCurrent_;  // the match last gone to, until found again
   int undoSteps_ = 0;
   int redoSteps_ = 0;
 };

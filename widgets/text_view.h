@@ -4,7 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <optional>
 #include <string>
+
+#include "widgets/text_find.h"
 
 class QWidget;
 
@@ -41,6 +45,25 @@ class TextView {
   // Puts the selection on the clipboard as plain text; without a selection the clipboard is left
   // alone.
   virtual void copySelection() = 0;
+
+  // The highlighted stretches of key values counted so far in the shown file (touching or
+  // overlapping occurrences make one stretch), and whether that is all of them.
+  virtual OccurrenceCount keyOccurrenceCount() const = 0;
+  // Selects the stretch that follows the selection (forward) or precedes it, wrapping at the
+  // ends, and scrolls it into view. A view still counting may do so a little later, once it knows
+  // which stretch that is.
+  virtual void goToKeyOccurrence(bool forward) = 0;
+  // The index of the stretch last gone to, while the count it belongs to stands.
+  virtual std::optional<std::size_t> currentKeyOccurrence() const = 0;
+  // Marks every match of text in the find style, with the key values' letter-case rules; an empty
+  // text marks nothing.
+  virtual void setFindText(const QString& text, bool caseSensitive) = 0;
+  virtual OccurrenceCount findMatchCount() const = 0;
+  // Selects the next or previous match of the find text, wrapping at the ends, and scrolls it into
+  // view, as goToKeyOccurrence does. fromSelectionStart: a match that starts where the selection
+  // starts is the next one (the find text has just changed).
+  virtual void goToFindMatch(bool forward, bool fromSelectionStart) = 0;
+  virtual std::optional<std::size_t> currentFindMatch() const = 0;
 };
 
 }  // namespace quintrel

@@ -1,5 +1,8 @@
 #include "widgets/viewer_style.h"
 
+#include <QPainter>
+#include <QPen>
+#include <QRectF>
 #include <QStringList>
 
 namespace quintrel {
@@ -11,6 +14,15 @@ QFont viewerFont(int pointSize, bool bold) {
   font.setPointSize(pointSize);
   font.setBold(bold);
   return font;
+}
+
+void drawFindMark(QPainter& painter, const QRectF& box) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(0, 90, 220), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(box.adjusted(1, 1, -1, -1));
+  painter.restore();
 }
 
 }  // namespace quintrel

@@ -22,12 +22,12 @@ const std::array<char16_t, 0x10000>& upperCaseTable() {
   return *table;
 }
 
+}  // namespace
+
 void toUpperInPlace(QString& text) {
   const auto& table = upperCaseTable();
   for (QChar& ch : text) ch = QChar(table[ch.unicode()]);
 }
-
-}  // namespace
 
 bool isPieceBreak(QChar c) { return c == u'\n' || c == u'\t'; }
 

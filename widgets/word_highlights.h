@@ -19,6 +19,10 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
+// Letters upper-cased one UTF-16 unit at a time by the simple (length-keeping) mapping: how text
+// is compared when letter case does not count.
+void toUpperInPlace(QString& text);
+
 // A line break or a tab: a key value never matches across one (a lone tab matches only itself).
 bool isPieceBreak(QChar c);
 
