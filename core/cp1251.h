@@ -39,5 +39,7 @@ struct Encoded {
 };
 Encoded fromUtf8(std::string_view utf8);
 Encoded fromUtf16(std::u16string_view utf16);
+// As the system's own conversion does: each character the code page lacks becomes replacement.
+std::string fromUtf16Replacing(std::u16string_view utf16, char replacement = '?');
 
 }  // namespace quintrel::cp1251

@@ -11,6 +11,7 @@
 #include "platform/file_descriptor_posix.h"
 #include "platform/folder_reader_posix.h"
 #include "platform/walker.h"
+#include "platform/walker_system.h"
 
 namespace quintrel {
 
@@ -220,33 +221,12 @@ class Walk {
 
 }  // namespace
 
-FileWalker::FileWalker() : FileWalker(nullptr) {}
+std::shared_ptr<const FolderReader> detail::systemFolderReader() { return std::make_shared<const FolderReader>(); }
 
-FileWalker::FileWalker(std::shared_ptr<const FolderReader> reader)
-    : reader_(reader ? std::move(reader) : std::make_shared<const FolderReader>()) {}
-
-FileWalker::~FileWalker() = default;
-
-void FileWalker::walk(const std::string& root, const NameFilter& nameMatches, const Callbacks& callbacks) {
-  unsigned idle = 0;
-  if (!state_.compare_exchange_strong(idle, kWalking)) return;
-  struct EndOfWalk {
-    std::atomic<unsigned>& state;
-    ~EndOfWalk() { state.store(0); }
-  } endOfWalk{state_};
-  count_.store(0);
-  Walk(*reader_, nameMatches, callbacks, state_, kAbortRequested, count_).run(root);
+void detail::runWalk(const FolderReader& reader, const std::string& root, const NameFilter& nameMatches,
+                     const FileWalker::Callbacks& callbacks, const std::atomic<unsigned>& state, unsigned abortBit,
+                     std::atomic<std::uint64_t>& count) {
+  Walk(reader, nameMatches, callbacks, state, abortBit, count).run(root);
 }
-
-void FileWalker::abort() {
-  unsigned state = state_.load();
-  while ((state & kWalking) != 0 && (state & kAbortRequested) == 0 &&
-         !state_.compare_exchange_weak(state, state | kAbortRequested)) {
-  }
-}
-
-std::uint64_t FileWalker::count() const { return count_.load(); }
-
-bool FileWalker::walking() const { return (state_.load() & kWalking) != 0; }
 
 }  // namespace quintrel
