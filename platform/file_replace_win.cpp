@@ -47,7 +47,7 @@ ReplaceResult replaceFileContent(const std::string& path, std::string_view conte
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) return failure(error);
   } else {
-    if (oldAttributes & FILE_ATTRIBUTE_DIRECTORY) return failure(ERROR_ACCESS_DENIED);
+    if (oldAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return failure(ERROR_ACCESS_DENIED);
     const HANDLE existing = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) return failure(GetLastError());

@@ -21,12 +21,11 @@ rm -rf "$XDG_DATA_HOME"
 mkdir -p "$XDG_DATA_HOME" "$WINEPREFIX"
 stop_server() { timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true; }
 trap stop_server EXIT
-# The server outlives each program; started here, detached from every pipe, it never keeps a test's
-# output open.
+# The server and Wine's own services (started by the first program) outlive each program; started
+# here, detached from every pipe, they never keep a test's output open, which would make the test
+# runner wait for its time limit.
+[ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX" >&2
 setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix $WINEPREFIX" >&2
-  timeout -k 10 300 /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
-fi
+setsid timeout -k 10 300 /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
