@@ -21,7 +21,7 @@ void FileWalker::walk(const std::string& root, const NameFilter& nameMatches, co
     ~EndOfWalk() { state.store(0); }
   } endOfWalk{state_};
   count_.store(0);
-  detail::runWalk(*reader_, root, nameMatches, callbacks, state_, kAbortRequested, count_);
+  detail::runWalk({*reader_, nameMatches, callbacks, state_, kAbortRequested, count_}, root);
 }
 
 void FileWalker::abort() {

@@ -72,9 +72,7 @@ struct Frame {
 // converted for the system when it is listed.
 class Walk {
  public:
-  Walk(const FolderReader& reader, const NameFilter& nameMatches, const FileWalker::Callbacks& callbacks,
-       const std::atomic<unsigned>& state, unsigned abortBit, std::atomic<std::uint64_t>& count)
-      : reader_(reader), nameMatches_(nameMatches), callbacks_(callbacks), state_(state), abortBit_(abortBit), count_(count) {}
+  explicit Walk(const detail::WalkContext& context) : context_(context) {}
 
   void run(const std::string& root) {
     path_ = root;
@@ -87,7 +85,7 @@ class Walk {
         stack_.pop_back();
         continue;
       }
-      if (abortRequested()) return;
+      if (context_.abortRequested()) return;
       const std::string& name = top.subfolders[top.nextSubfolder++];
       path_.resize(top.pathLength);
       path_.append(name).append(1, '\\');
@@ -96,29 +94,26 @@ class Walk {
   }
 
  private:
-  bool abortRequested() const { return (state_.load(std::memory_order_relaxed) & abortBit_) != 0; }
-
   // Lists and examines the folder whose path path_ holds, reporting its files; pushes it when it
   // has subfolders to walk. A folder already on the way here (a link or junction back up the
   // tree) is skipped. False when the walk was aborted.
   bool enter() {
     FolderReader::FolderId id;
-    const bool identified = reader_.identify(path_, id);
+    const bool identified = context_.reader.identify(path_, id);
     if (identified && onWay_.contains(id)) return true;
     std::vector<std::string> subfolders;
     bool aborted = false;
-    reader_.list(path_, [&](FolderReader::Entry& entry) {
-      if (callbacks_.progress) callbacks_.progress();
-      if (abortRequested()) {
+    context_.reader.list(path_, [&](FolderReader::Entry& entry) {
+      context_.progress();
+      if (context_.abortRequested()) {
         aborted = true;
         return false;
       }
       if (entry.name == "." || entry.name == ".." || hiddenAndSystem(entry.attributes)) return true;
       if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         subfolders.push_back(std::move(entry.name));
-      } else if (nameMatches_(entry.name)) {
-        count_.fetch_add(1, std::memory_order_relaxed);
-        if (callbacks_.fileFound) callbacks_.fileFound(path_ + entry.name);
+      } else if (context_.nameMatches(entry.name)) {
+        context_.report(path_ + entry.name);
       }
       return true;
     });
@@ -129,12 +124,7 @@ class Walk {
     return true;
   }
 
-  const FolderReader& reader_;
-  const NameFilter& nameMatches_;
-  const FileWalker::Callbacks& callbacks_;
-  const std::atomic<unsigned>& state_;
-  const unsigned abortBit_;
-  std::atomic<std::uint64_t>& count_;
+  const detail::WalkContext& context_;
   std::vector<Frame> stack_;
   std::string path_;
   std::unordered_set<FolderReader::FolderId, FolderIdHash> onWay_;
@@ -144,10 +134,6 @@ class Walk {
 
 std::shared_ptr<const FolderReader> detail::systemFolderReader() { return std::make_shared<const FolderReader>(); }
 
-void detail::runWalk(const FolderReader& reader, const std::string& root, const NameFilter& nameMatches,
-                     const FileWalker::Callbacks& callbacks, const std::atomic<unsigned>& state, unsigned abortBit,
-                     std::atomic<std::uint64_t>& count) {
-  Walk(reader, nameMatches, callbacks, state, abortBit, count).run(root);
-}
+void detail::runWalk(const WalkContext& context, const std::string& root) { Walk(context).run(root); }
 
 }  // namespace quintrel

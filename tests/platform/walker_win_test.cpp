@@ -13,6 +13,7 @@
 #include "core/mask.h"
 #include "platform/folder_reader_win.h"
 #include "tests/platform/support/temp_dir.h"
+#include "tests/platform/support/walker_abort.h"
 #include "tests/platform/support/win_files.h"
 
 namespace quintrel {
@@ -115,34 +116,7 @@ TEST_F(WindowsTree, RootWithOrWithoutSeparatorAndCyrillicMasks) {
 
 TEST_F(WindowsTree, AbortAtAnyProgressCallReportsExactlyTheFilesBeforeIt) {
   FileWalker walker;
-  std::vector<std::size_t> callBeforeFile;
-  std::vector<std::string> allFiles;
-  std::size_t calls = 0;
-  FileWalker::Callbacks callbacks;
-  callbacks.progress = [&] { ++calls; };
-  callbacks.fileFound = [&](const std::string& path) {
-    allFiles.push_back(path);
-    callBeforeFile.push_back(calls);
-  };
-  walker.walk(dir_.path(), masksOf({"*.log"}), callbacks);
-  const std::size_t totalCalls = calls;
-  ASSERT_EQ(allFiles.size(), 8u);
-
-  for (std::size_t stopAt = 1; stopAt <= totalCalls; ++stopAt) {
-    std::vector<std::string> reported;
-    std::size_t progressCalls = 0;
-    FileWalker::Callbacks stopping;
-    stopping.progress = [&] {
-      if (++progressCalls == stopAt) walker.abort();
-    };
-    stopping.fileFound = [&](const std::string& path) { reported.push_back(path); };
-    walker.walk(dir_.path(), masksOf({"*.log"}), stopping);
-    std::vector<std::string> expected;
-    for (std::size_t i = 0; i < allFiles.size() && callBeforeFile[i] < stopAt; ++i) expected.push_back(allFiles[i]);
-    EXPECT_EQ(reported, expected) << "abort at progress call " << stopAt;
-    EXPECT_EQ(progressCalls, stopAt) << "nothing is examined after the abort";
-    EXPECT_FALSE(walker.walking());
-  }
+  test::expectAbortAtEveryProgressCall(walker, dir_.path(), masksOf({"*.log"}), 8u);
 }
 
 // Folders given by the test: a listing that breaks off after some entries, and a folder whose
