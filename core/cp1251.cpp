@@ -86,8 +86,15 @@ void appendUtf8(char32_t c, std::string& out) {
   }
 }
 
-// Decodes the UTF-8 sequence starting at pos and advances pos past it; U+FFFD for a malformed,
-// overlong, surrogate or out-of-range sequence.
+Encoded failure(char32_t character) {
+  Encoded result;
+  result.ok = false;
+  result.unrepresentable = character;
+  return result;
+}
+
+}  // namespace
+
 char32_t nextUtf8(std::string_view utf8, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(utf8[pos++]);
   if (lead < 0x80) return lead;
@@ -113,15 +120,6 @@ char32_t nextUtf8(std::string_view utf8, std::size_t& pos) {
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return kReplacement;
   return value;
 }
-
-Encoded failure(char32_t character) {
-  Encoded result;
-  result.ok = false;
-  result.unrepresentable = character;
-  return result;
-}
-
-}  // namespace
 
 const std::array<unsigned char, 256>& caseTable() {
   static const std::array<unsigned char, 256> table = [] {
@@ -219,6 +217,15 @@ Encoded fromUtf8(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t character = nextUtf8(utf8, pos);
     if (!encodeChar(character, result.text)) return failure(character);
+  }
+  return result;
+}
+
+std::string fromUtf8Lossy(std::string_view utf8) {
+  std::string result;
+  result.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (!encodeChar(nextUtf8(utf8, pos), result)) result.push_back('?');
   }
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "platform/read_only_file.h"
 
@@ -14,7 +15,7 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 }  // namespace
 
 KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& stream, bool normalize,
-                                KeyFileBuffers& buffers, const std::atomic<bool>& abort) {
+                                KeyFileBuffers& buffers, const std::atomic<bool>& abort, bool byStart) {
   // Only a regular file opens, so a FIFO that took a file's place since the walk listed it cannot
   // hang us.
   ReadOnlyFile file;
@@ -25,16 +26,27 @@ KeyFileVerdict checkFileForKeys(const std::string& path, KeyMatcher::Stream& str
   const std::uint64_t size = file.size();
   std::uint64_t readSoFar = 0;
 
-  stream.reset();
+  if (!byStart) stream.reset();
   if (normalize) buffers.normalizer.reset();
   buffers.block.resize(kBlockSize);
+  bool wholeBytes = false;
   for (;;) {
     if (abort.load(std::memory_order_relaxed)) return KeyFileVerdict::Aborted;
     const std::int64_t got = file.read(buffers.block.data(), buffers.block.size());
     if (got < 0) return KeyFileVerdict::Unreadable;
+    const char* data = buffers.block.data();
+    if (byStart && readSoFar == 0) {
+      const FileStart start = fileStartOf(std::string_view(data, static_cast<std::size_t>(got)));
+      stream.reset(start);
+      wholeBytes = start == FileStart::Utf16Le || start == FileStart::Utf16Be;
+    }
     readSoFar += static_cast<std::uint64_t>(got);
     const bool atEnd = got == 0 || (size > 0 && readSoFar >= size);
-    const char* data = buffers.block.data();
+    if (wholeBytes) {
+      if (got > 0 && stream.feed(data, static_cast<std::size_t>(got))) return KeyFileVerdict::Hit;
+      if (atEnd) return KeyFileVerdict::Miss;
+      continue;
+    }
     const auto* nul = static_cast<const char*>(std::memchr(data, 0, static_cast<std::size_t>(got)));
     const std::size_t usable = nul ? static_cast<std::size_t>(nul - data) : static_cast<std::size_t>(got);
     const bool textEnds = atEnd || nul != nullptr;

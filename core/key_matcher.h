@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_encoding.h"
+
 namespace quintrel {
 
 class KeyMatcher {
@@ -15,8 +17,10 @@ class KeyMatcher {
   class Stream {
    public:
     virtual ~Stream() = default;
-    // Starts a new file.
-    virtual void reset() = 0;
+    // Starts a new file. A matcher that looks for the Unicode forms counts only the forms that a
+    // file with this start can hold; the others ignore the start.
+    virtual void reset(FileStart start) = 0;
+    void reset() { reset(FileStart::Plain); }
     // Feeds the next block; true as soon as some key value has occurred in the bytes fed so far.
     virtual bool feed(const char* data, std::size_t size) = 0;
   };
@@ -29,6 +33,14 @@ class KeyMatcher {
 std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive);
 // Our own matcher, available everywhere.
 std::unique_ptr<KeyMatcher> makePortableKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive);
+
+// Matchers that also look for the key values in UTF-8 and UTF-16 (keyForms): keys in Windows-1251,
+// unicodeOnlyKeys in UTF-8. All forms go into one matcher, so a file is still read in one pass.
+std::unique_ptr<KeyMatcher> makeUnicodeKeyMatcher(const std::vector<std::string>& keys,
+                                                  const std::vector<std::string>& unicodeOnlyKeys, bool caseSensitive);
+std::unique_ptr<KeyMatcher> makePortableUnicodeKeyMatcher(const std::vector<std::string>& keys,
+                                                          const std::vector<std::string>& unicodeOnlyKeys,
+                                                          bool caseSensitive);
 
 // The text a key value is searched in is the file's lines, each followed by CR LF. For key values
 // without CR or LF that is the same as searching the raw bytes; for others the bytes are first

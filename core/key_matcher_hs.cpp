@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/cp1251.h"
+#include "core/key_forms.h"
 #include "core/key_matcher.h"
 
 namespace quintrel {
@@ -36,14 +38,74 @@ std::string patternFor(const std::string& key, bool caseSensitive) {
   return pattern;
 }
 
+void appendEscaped(std::string_view bytes, std::string& pattern) {
+  char buf[8];
+  for (const char c : bytes) {
+    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    pattern += buf;
+  }
+}
+
+// A form as a pattern: a character of two sequences becomes a class where they differ in one
+// byte, an alternation otherwise.
+std::string patternFor(const KeyForm& form) {
+  std::string pattern;
+  for (const auto& alternatives : form.characters) {
+    if (alternatives.size() == 1) {
+      appendEscaped(alternatives[0], pattern);
+      continue;
+    }
+    const std::string& a = alternatives[0];
+    const std::string& b = alternatives[1];
+    std::size_t differing = 0;
+    std::size_t where = 0;
+    if (a.size() == b.size()) {
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) ++differing, where = i;
+    }
+    if (differing == 1) {
+      appendEscaped(std::string_view(a).substr(0, where), pattern);
+      pattern += "[";
+      appendEscaped(std::string_view(a).substr(where, 1), pattern);
+      appendEscaped(std::string_view(b).substr(where, 1), pattern);
+      pattern += "]";
+      appendEscaped(std::string_view(a).substr(where + 1), pattern);
+    } else {
+      pattern += "(?:";
+      appendEscaped(a, pattern);
+      pattern += "|";
+      appendEscaped(b, pattern);
+      pattern += ")";
+    }
+  }
+  return pattern;
+}
+
 int stopOnMatch(unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
   *static_cast<bool*>(context) = true;
   return 1;
 }
 
+// What a stream of the matcher with Unicode forms checks of each match.
+struct FormContext {
+  const std::vector<unsigned>* formEncodings;  // by pattern id
+  unsigned accepted = 0;
+  bool found = false;
+};
+
+int stopOnCountingMatch(unsigned id, unsigned long long, unsigned long long to, unsigned, void* context) {
+  auto& c = *static_cast<FormContext*>(context);
+  if (!formMatchCounts((*c.formEncodings)[id], c.accepted, to)) return 0;
+  c.found = true;
+  return 1;
+}
+
 class HyperscanKeyMatcher final : public KeyMatcher {
  public:
-  HyperscanKeyMatcher(hs_database_t* database, hs_scratch_t* scratch) : database_(database), scratch_(scratch) {}
+  // formEncodings: empty for a matcher of Windows-1251 forms alone, whose every match counts;
+  // otherwise the encodings of each pattern's form.
+  HyperscanKeyMatcher(hs_database_t* database, hs_scratch_t* scratch, std::vector<unsigned> formEncodings = {})
+      : database_(database), scratch_(scratch), formEncodings_(std::move(formEncodings)) {}
   ~HyperscanKeyMatcher() override {
     hs_free_scratch(scratch_);
     hs_free_database(database_);
@@ -64,8 +126,10 @@ class HyperscanKeyMatcher final : public KeyMatcher {
       hs_close_stream(stream_, scratch_, nullptr, nullptr);
       hs_free_scratch(scratch_);
     }
-    void reset() override {
+    void reset(FileStart start) override {
       found_ = false;
+      forms_.found = false;
+      forms_.accepted = formsAcceptedIn(start);
       hs_reset_stream(stream_, 0, scratch_, nullptr, nullptr);
     }
     bool feed(const char* data, std::size_t size) override {
@@ -73,7 +137,12 @@ class HyperscanKeyMatcher final : public KeyMatcher {
       // A block larger than Hyperscan's 32-bit length is fed in parts.
       while (size > 0 && !found_) {
         const auto part = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
-        hs_scan_stream(stream_, data, part, 0, scratch_, stopOnMatch, &found_);
+        if (m_.formEncodings_.empty()) {
+          hs_scan_stream(stream_, data, part, 0, scratch_, stopOnMatch, &found_);
+        } else {
+          hs_scan_stream(stream_, data, part, 0, scratch_, stopOnCountingMatch, &forms_);
+          found_ = forms_.found;
+        }
         data += part;
         size -= part;
       }
@@ -85,23 +154,19 @@ class HyperscanKeyMatcher final : public KeyMatcher {
     hs_scratch_t* scratch_ = nullptr;
     hs_stream_t* stream_ = nullptr;
     bool found_ = false;
+    FormContext forms_{&m_.formEncodings_};
   };
 
   hs_database_t* database_;
   hs_scratch_t* scratch_;
+  const std::vector<unsigned> formEncodings_;
 };
 
-}  // namespace
-
-std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive) {
-  std::vector<std::string> patterns;
-  for (const std::string& key : keys)
-    if (!key.empty()) patterns.push_back(patternFor(key, caseSensitive));
-  // Without usable key values, or on a processor Hyperscan cannot serve, our own matcher answers.
-  if (patterns.empty() || hs_valid_platform() != HS_SUCCESS) return makePortableKeyMatcher(keys, caseSensitive);
-
+// Compiles the patterns into one streaming database; nothing when Hyperscan cannot.
+std::unique_ptr<KeyMatcher> compiled(const std::vector<std::string>& patterns, unsigned flag,
+                                     std::vector<unsigned> formEncodings) {
   std::vector<const char*> expressions;
-  std::vector<unsigned> flags(patterns.size(), HS_FLAG_SINGLEMATCH);
+  std::vector<unsigned> flags(patterns.size(), flag);
   // One id per pattern: with a shared id Hyperscan's compiler merges the patterns' reports and
   // takes time that grows with the square of their number (seconds for a few thousand).
   std::vector<unsigned> ids(patterns.size());
@@ -112,14 +177,44 @@ std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys,
   if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned>(patterns.size()),
                        HS_MODE_STREAM, nullptr, &database, &error) != HS_SUCCESS) {
     hs_free_compile_error(error);
-    return makePortableKeyMatcher(keys, caseSensitive);
+    return nullptr;
   }
   hs_scratch_t* scratch = nullptr;
   if (hs_alloc_scratch(database, &scratch) != HS_SUCCESS) {
     hs_free_database(database);
-    return makePortableKeyMatcher(keys, caseSensitive);
+    return nullptr;
   }
-  return std::make_unique<HyperscanKeyMatcher>(database, scratch);
+  return std::make_unique<HyperscanKeyMatcher>(database, scratch, std::move(formEncodings));
+}
+
+}  // namespace
+
+std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive) {
+  std::vector<std::string> patterns;
+  for (const std::string& key : keys)
+    if (!key.empty()) patterns.push_back(patternFor(key, caseSensitive));
+  // Without usable key values, or on a processor Hyperscan cannot serve, our own matcher answers.
+  if (patterns.empty() || hs_valid_platform() != HS_SUCCESS) return makePortableKeyMatcher(keys, caseSensitive);
+
+  std::unique_ptr<KeyMatcher> matcher = compiled(patterns, HS_FLAG_SINGLEMATCH, {});
+  return matcher ? std::move(matcher) : makePortableKeyMatcher(keys, caseSensitive);
+}
+
+std::unique_ptr<KeyMatcher> makeUnicodeKeyMatcher(const std::vector<std::string>& keys,
+                                                  const std::vector<std::string>& unicodeOnlyKeys, bool caseSensitive) {
+  const std::vector<KeyForm> forms = keyForms(keys, unicodeOnlyKeys, caseSensitive);
+  if (forms.empty() || hs_valid_platform() != HS_SUCCESS)
+    return makePortableUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive);
+  std::vector<std::string> patterns;
+  std::vector<unsigned> formEncodings;
+  for (const KeyForm& form : forms) {
+    patterns.push_back(patternFor(form));
+    formEncodings.push_back(form.encodings);
+  }
+  // Every match is reported, not only each pattern's first: a UTF-16 form's first match may lie
+  // across code units and not count.
+  std::unique_ptr<KeyMatcher> matcher = compiled(patterns, 0, std::move(formEncodings));
+  return matcher ? std::move(matcher) : makePortableUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive);
 }
 
 }  // namespace quintrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
+#include "core/key_forms.h"
 #include "core/key_matcher.h"
 
 namespace quintrel {
@@ -77,7 +78,7 @@ class PortableKeyMatcher final : public KeyMatcher {
   class PortableStream final : public Stream {
    public:
     explicit PortableStream(const PortableKeyMatcher& m) : m_(m) {}
-    void reset() override { window_.clear(); }
+    void reset(FileStart) override { window_.clear(); }
     bool feed(const char* data, std::size_t size) override {
       const std::size_t carried = window_.size();
       window_.resize(carried + size);
@@ -130,7 +131,91 @@ class PortableKeyMatcher final : public KeyMatcher {
   std::unordered_map<unsigned, std::vector<std::string>> buckets_;
 };
 
+// Looks for byte forms whose characters may each have two byte sequences: at every position whose
+// byte can start some form, the forms starting with it are tried, each character by whichever of
+// its sequences is there (the sequences of one character never start one another).
+class PortableUnicodeKeyMatcher final : public KeyMatcher {
+ public:
+  explicit PortableUnicodeKeyMatcher(std::vector<KeyForm> forms) : forms_(std::move(forms)) {
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+      std::size_t longest = 0;
+      for (const auto& alternatives : forms_[i].characters) {
+        std::size_t size = 0;
+        for (const std::string& a : alternatives) size = std::max(size, a.size());
+        longest += size;
+      }
+      maxLength_ = std::max(maxLength_, longest);
+      for (const std::string& a : forms_[i].characters.front()) {
+        auto& starting = byFirstByte_[static_cast<unsigned char>(a[0])];
+        if (starting.empty() || starting.back() != i) starting.push_back(i);
+      }
+    }
+  }
+
+  std::unique_ptr<Stream> newStream() const override { return std::make_unique<UnicodeStream>(*this); }
+
+ private:
+  class UnicodeStream final : public Stream {
+   public:
+    explicit UnicodeStream(const PortableUnicodeKeyMatcher& m) : m_(m) {}
+    void reset(FileStart start) override {
+      window_.clear();
+      windowStart_ = 0;
+      accepted_ = formsAcceptedIn(start);
+    }
+    bool feed(const char* data, std::size_t size) override {
+      window_.append(data, size);
+      if (m_.search(window_, windowStart_, accepted_)) return true;
+      const std::size_t keep = std::min(window_.size(), m_.maxLength_ > 0 ? m_.maxLength_ - 1 : 0);
+      windowStart_ += window_.size() - keep;
+      window_.erase(0, window_.size() - keep);
+      return false;
+    }
+
+   private:
+    const PortableUnicodeKeyMatcher& m_;
+    std::string window_;
+    std::uint64_t windowStart_ = 0;  // offset in the file of the window's first byte
+    unsigned accepted_ = 0;
+  };
+
+  // The length of the form's bytes at the start of text, or 0 when they are not there.
+  static std::size_t matchLength(const KeyForm& form, std::string_view text) {
+    std::size_t at = 0;
+    for (const auto& alternatives : form.characters) {
+      const auto present = std::find_if(alternatives.begin(), alternatives.end(), [&](const std::string& a) {
+        return text.size() - at >= a.size() && text.compare(at, a.size(), a) == 0;
+      });
+      if (present == alternatives.end()) return 0;
+      at += present->size();
+    }
+    return at;
+  }
+
+  bool search(std::string_view text, std::uint64_t textStart, unsigned accepted) const {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      for (const std::size_t f : byFirstByte_[static_cast<unsigned char>(text[i])]) {
+        const KeyForm& form = forms_[f];
+        if ((form.encodings & accepted) == 0) continue;
+        const std::size_t length = matchLength(form, text.substr(i));
+        if (length > 0 && formMatchCounts(form.encodings, accepted, textStart + i + length)) return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<KeyForm> forms_;
+  std::size_t maxLength_ = 0;
+  std::array<std::vector<std::size_t>, 256> byFirstByte_;
+};
+
 }  // namespace
+
+std::unique_ptr<KeyMatcher> makePortableUnicodeKeyMatcher(const std::vector<std::string>& keys,
+                                                          const std::vector<std::string>& unicodeOnlyKeys,
+                                                          bool caseSensitive) {
+  return std::make_unique<PortableUnicodeKeyMatcher>(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+}
 
 std::unique_ptr<KeyMatcher> makePortableKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive) {
   return std::make_unique<PortableKeyMatcher>(keys, caseSensitive);

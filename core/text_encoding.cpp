@@ -1,0 +1,154 @@
+#include "core/text_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/cp1251.h"
+
+namespace quintrel {
+
+namespace {
+
+bool plainUtf16Le(std::string_view start) {
+  const std::size_t units = std::min<std::size_t>(start.size() / 2, 64);
+  if (units < 2) return false;
+  std::size_t narrow = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const auto low = static_cast<unsigned char>(start[2 * i]);
+    const auto high = static_cast<unsigned char>(start[2 * i + 1]);
+    if (low == 0 && high == 0) return false;
+    if (high == 0) ++narrow;
+  }
+  return narrow * 2 >= units;
+}
+
+}  // namespace
+
+FileStart fileStartOf(std::string_view start) {
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") return FileStart::Utf8Bom;
+  if (start.substr(0, 2) == "\xFF\xFE") return FileStart::Utf16Le;
+  if (start.substr(0, 2) == "\xFE\xFF") return FileStart::Utf16Be;
+  return plainUtf16Le(start) ? FileStart::Utf16Le : FileStart::Plain;
+}
+
+std::size_t byteOrderMarkLength(std::string_view start) {
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") return 3;
+  if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF") return 2;
+  return 0;
+}
+
+bool isUtf8BeyondAscii(std::string_view bytes, bool truncatedEndAllowed) {
+  bool beyondAscii = false;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    // Runs of ASCII are skipped eight bytes at a time.
+    while (pos + 8 <= bytes.size()) {
+      std::uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[pos + i])) << (8 * i);
+      if (word & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos >= bytes.size()) break;
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t at = pos;
+    if (cp1251::nextUtf8(bytes, pos) == U'\uFFFD' && bytes.substr(at, 3) != "\xEF\xBF\xBD") {
+      if (!truncatedEndAllowed) return false;
+      // A sequence the end cut short is whole but for the bytes that did not come.
+      const auto lead = static_cast<unsigned char>(bytes[at]);
+      const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+      if (length == 0 || at + length <= bytes.size()) return false;
+      for (std::size_t i = at + 1; i < bytes.size(); ++i)
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
+      return beyondAscii;
+    }
+    beyondAscii = true;
+  }
+  return beyondAscii;
+}
+
+TextEncoding detectTextEncoding(std::string_view bytes, bool bytesComplete) {
+  switch (fileStartOf(bytes)) {
+    case FileStart::Utf8Bom:
+      return TextEncoding::Utf8;
+    case FileStart::Utf16Le:
+      return TextEncoding::Utf16Le;
+    case FileStart::Utf16Be:
+      return TextEncoding::Utf16Be;
+    case FileStart::Plain:
+      break;
+  }
+  return isUtf8BeyondAscii(bytes, !bytesComplete) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+}
+
+const char* encodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16Le:
+      return "UTF-16 LE";
+    case TextEncoding::Utf16Be:
+      return "UTF-16 BE";
+    case TextEncoding::Cp1251:
+      break;
+  }
+  return "Windows-1251";
+}
+
+char32_t codePageCasePartner(char32_t character) {
+  static const std::vector<std::pair<char32_t, char32_t>> pairs = [] {
+    std::vector<std::pair<char32_t, char32_t>> built;
+    const auto& table = cp1251::caseTable();
+    for (int byte = 0; byte < 256; ++byte) {
+      if (table[byte] == byte) continue;
+      const std::u16string lower = cp1251::toUtf16(std::string(1, static_cast<char>(byte)));
+      const std::u16string upper = cp1251::toUtf16(std::string(1, static_cast<char>(table[byte])));
+      built.emplace_back(lower[0], upper[0]);
+      built.emplace_back(upper[0], lower[0]);
+    }
+    std::sort(built.begin(), built.end());
+    return built;
+  }();
+  const auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(character, char32_t{0}));
+  return it != pairs.end() && it->first == character ? it->second : 0;
+}
+
+void appendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void appendUtf16(char32_t c, bool bigEndian, std::string& out) {
+  const auto unit = [&](char32_t u) {
+    const char low = static_cast<char>(u & 0xFF);
+    const char high = static_cast<char>(u >> 8);
+    out.push_back(bigEndian ? high : low);
+    out.push_back(bigEndian ? low : high);
+  };
+  if (c < 0x10000) {
+    unit(c);
+  } else {
+    unit(0xD800 + ((c - 0x10000) >> 10));
+    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+  }
+}
+
+}  // namespace quintrel
