@@ -16,13 +16,15 @@ bool plainUtf16Le(std::string_view start) {
   const std::size_t units = std::min<std::size_t>(start.size() / 2, 64);
   if (units < 2) return false;
   std::size_t narrow = 0;
+  std::size_t cyrillic = 0;
   for (std::size_t i = 0; i < units; ++i) {
     const auto low = static_cast<unsigned char>(start[2 * i]);
     const auto high = static_cast<unsigned char>(start[2 * i + 1]);
     if (low == 0 && high == 0) return false;
     if (high == 0) ++narrow;
+    if (high == 0x04) ++cyrillic;
   }
-  return narrow * 2 >= units;
+  return narrow > 0 && (narrow + cyrillic) * 2 >= units;
 }
 
 }  // namespace

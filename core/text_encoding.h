@@ -20,7 +20,8 @@ enum class FileStart {
 
 // Looks at the first bytes of a file (a few hundred are enough). Text without a mark counts as
 // UTF-16 little-endian when its first code units (up to 64) number at least two, none is zero,
-// and at least half of them are characters below U+0100 (a zero high byte), as log text is.
+// some are characters below U+0100 (a zero byte at an odd offset, which single-byte text never
+// has before its end) and at least half of them are such characters or Cyrillic letters.
 FileStart fileStartOf(std::string_view start);
 
 // Whether bytes are valid UTF-8 holding at least one character beyond ASCII. With

@@ -1,0 +1,237 @@
+// Key values found in UTF-8 and UTF-16 files as well: which encoding a file's start tells, and
+// which files both matchers list, read through the file check as the scan reads them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "core/cp1251.h"
+#include "core/key_file_check.h"
+#include "core/key_matcher.h"
+#include "core/profile_file.h"
+#include "core/text_encoding.h"
+#include "tests/platform/support/temp_dir.h"
+
+namespace quintrel {
+namespace {
+
+using namespace std::string_literals;
+
+enum class Enc { Cp1251, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16LeBare };
+
+std::string utf16(const std::u16string& text, bool bigEndian) {
+  std::string out;
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+// UTF-8 text in the file's encoding; the Windows-1251 form of text it cannot hold is not needed.
+std::string encoded(const std::string& utf8, Enc enc) {
+  const std::u16string units = [&] {
+    std::u16string u;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+      const char32_t c = cp1251::nextUtf8(utf8, pos);
+      if (c >= 0x10000) {
+        u += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        u += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        u += static_cast<char16_t>(c);
+      }
+    }
+    return u;
+  }();
+  switch (enc) {
+    case Enc::Cp1251:
+      return cp1251::fromUtf8(utf8).text;
+    case Enc::Utf8:
+      return utf8;
+    case Enc::Utf8Bom:
+      return "\xEF\xBB\xBF" + utf8;
+    case Enc::Utf16LeBom:
+      return "\xFF\xFE" + utf16(units, false);
+    case Enc::Utf16BeBom:
+      return "\xFE\xFF" + utf16(units, true);
+    case Enc::Utf16LeBare:
+      return utf16(units, false);
+  }
+  return {};
+}
+
+const char* nameOf(Enc enc) {
+  constexpr const char* kNames[] = {"cp1251", "utf-8", "utf-8 bom", "utf-16le bom", "utf-16be bom", "utf-16le bare"};
+  return kNames[static_cast<int>(enc)];
+}
+
+constexpr Enc kAll[] = {Enc::Cp1251, Enc::Utf8, Enc::Utf8Bom, Enc::Utf16LeBom, Enc::Utf16BeBom, Enc::Utf16LeBare};
+
+// Each matcher's verdict on a file of these bytes, read by the scan's file check.
+std::vector<KeyFileVerdict> verdicts(const std::vector<std::string>& utf8Keys, bool caseSensitive,
+                                     const std::string& bytes) {
+  std::vector<std::string> keys;
+  std::vector<std::string> unicodeOnly;
+  for (const std::string& k : utf8Keys) {
+    const cp1251::Encoded e = cp1251::fromUtf8(k);
+    if (e.ok) keys.push_back(e.text);
+    else unicodeOnly.push_back(k);
+  }
+  test::TempDir dir;
+  const std::string path = dir.write("f.log", bytes);
+  std::vector<KeyFileVerdict> result;
+  KeyFileBuffers buffers;
+  const std::atomic<bool> notAborted{false};
+  for (const auto& matcher : {makeUnicodeKeyMatcher(keys, unicodeOnly, caseSensitive),
+                              makePortableUnicodeKeyMatcher(keys, unicodeOnly, caseSensitive)}) {
+    const auto stream = matcher->newStream();
+    result.push_back(checkFileForKeys(path, *stream, keysNeedLineBreakNormalizing(keys), buffers, notAborted, true));
+  }
+  return result;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> keys;  // UTF-8
+  std::string line;               // UTF-8; written in every encoding
+  bool caseSensitive;
+  bool expected;
+};
+
+TEST(UnicodeKeys, AKeyValueIsFoundInEveryEncodingByTheCodePagesLetterPairs) {
+  const std::vector<Case> cases = {
+      {"same letters", {"ошибка"}, "12:00 ошибка диска\r\n", true, true},
+      {"case folded", {"ошибка"}, "12:00 ОШИБКА диска\r\n", false, true},
+      {"case kept", {"ошибка"}, "12:00 ОШИБКА диска\r\n", true, false},
+      {"mixed case folded", {"ОшИбКа"}, "12:00 оШиБкА\r\n", false, true},
+      {"yo pairs with its capital", {"ёлка"}, "12:00 ЁЛКА\r\n", false, true},
+      {"ye is not yo", {"елка"}, "12:00 ёлка\r\n", false, false},
+      {"further pair", {"ґанок"}, "12:00 ҐАНОК\r\n", false, true},
+      {"latin folded", {"Error"}, "12:00 ERROR\r\n", false, true},
+      {"look-alikes differ", {"Р"}, "12:00 P\r\n", false, false},
+      {"inside a longer word", {"шибк"}, "12:00 ошибка\r\n", true, true},
+      {"second key value", {"нет", "диск"}, "12:00 диск\r\n", true, true},
+      {"key value with a line break", {"а\r\nб"}, "12:00 а\nб\n", true, true},
+      {"absent", {"ошибка"}, "12:00 всё хорошо\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    for (const Enc enc : kAll) {
+      // In UTF-16 text line ends are searched as they are.
+      const bool utf16 = enc == Enc::Utf16LeBom || enc == Enc::Utf16BeBom || enc == Enc::Utf16LeBare;
+      if (utf16 && c.keys[0].find('\n') != std::string::npos) continue;
+      for (const KeyFileVerdict v : verdicts(c.keys, c.caseSensitive, encoded(c.line, enc)))
+        EXPECT_EQ(v, c.expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss) << c.name << " in " << nameOf(enc);
+    }
+  }
+}
+
+TEST(UnicodeKeys, KeyValuesTheCodePageCannotHoldAreFoundInUnicodeOnly) {
+  for (const Enc enc : kAll) {
+    const bool unicode = enc != Enc::Cp1251;
+    const std::string bytes = enc == Enc::Cp1251 ? "12:00 ?????? ошибка" : encoded("12:00 σφάλμα 😀 ошибка", enc);
+    for (const KeyFileVerdict v : verdicts({"σφάλμα"}, true, bytes))
+      EXPECT_EQ(v, unicode ? KeyFileVerdict::Hit : KeyFileVerdict::Miss) << nameOf(enc);
+    for (const KeyFileVerdict v : verdicts({"😀 ош"}, true, bytes))
+      EXPECT_EQ(v, unicode ? KeyFileVerdict::Hit : KeyFileVerdict::Miss) << nameOf(enc);
+    // Letters outside the code page have no case partners.
+    for (const KeyFileVerdict v : verdicts({"ΣΦΆΛΜΑ"}, false, bytes)) EXPECT_EQ(v, KeyFileVerdict::Miss) << nameOf(enc);
+  }
+}
+
+TEST(UnicodeKeys, AFormCountsOnlyWhereTheFilesStartAllowsIt) {
+  const std::string errorLe = encoded("ошибка", Enc::Utf16LeBare);
+  const std::string errorCp = cp1251::fromUtf8("ошибка").text;
+  struct Placed {
+    const char* name;
+    std::string key;  // UTF-8
+    std::string bytes;
+    bool expected;
+  };
+  const std::vector<Placed> placed = {
+      // The bytes of "ш" (48 04) only across two code units: U+4841 then U+2004.
+      {"UTF-16 bytes across code units", "ш", "\xFF\xFE" + std::string("\x41\x48\x04\x20", 4), false},
+      {"UTF-16 bytes on code units", "ш", "\xFF\xFE" + std::string("\x41\x00\x48\x04", 4), true},
+      {"UTF-16 bytes in a plain file", "ошибка", "ab" + errorLe, false},
+      {"code page bytes after the UTF-8 mark", "ошибка", "\xEF\xBB\xBF" + errorCp, false},
+      {"code page bytes in a plain file", "ошибка", "x " + errorCp, true},
+      {"UTF-8 after a NUL", "ошибка", encoded("x\0"s "ошибка", Enc::Utf8), false},
+      {"UTF-16 text is searched past its zero bytes", "ошибка", encoded("x\0"s "ошибка", Enc::Utf16LeBom), true},
+  };
+  for (const Placed& p : placed) {
+    for (const KeyFileVerdict v : verdicts({p.key}, true, p.bytes))
+      EXPECT_EQ(v, p.expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss) << p.name;
+  }
+}
+
+TEST(UnicodeKeys, AKeyValueAcrossTheReadersBlocksIsFoundInUtf16) {
+  std::u16string text(300 * 1024, u'x');
+  text.replace(256 * 1024 / 2 - 2, 6, u"ОШИБКА");
+  const std::string bytes = "\xFE\xFF" + utf16(text, true);
+  for (const KeyFileVerdict v : verdicts({"ошибка"}, false, bytes)) EXPECT_EQ(v, KeyFileVerdict::Hit);
+}
+
+TEST(TextEncoding, TheStartAndTheBytesTellTheEncoding) {
+  struct Detected {
+    const char* name;
+    std::string bytes;
+    TextEncoding expected;
+  };
+  const std::vector<Detected> cases = {
+      {"ASCII", "plain text\n", TextEncoding::Cp1251},
+      {"code page letters", cp1251::fromUtf8("ошибка\n").text, TextEncoding::Cp1251},
+      {"UTF-8 letters", "ошибка\n", TextEncoding::Utf8},
+      {"UTF-8 cut short is not UTF-8", "ok \xD0", TextEncoding::Cp1251},
+      {"UTF-8 mark", "\xEF\xBB\xBFok", TextEncoding::Utf8},
+      {"UTF-16 LE mark", "\xFF\xFEo\0", TextEncoding::Utf16Le},
+      {"UTF-16 BE mark", "\xFE\xFF\0o", TextEncoding::Utf16Be},
+      {"UTF-16 LE without a mark", encoded("2026-12-13 ошибка", Enc::Utf16LeBare), TextEncoding::Utf16Le},
+      {"Cyrillic alone is not plainly UTF-16", encoded("ошибка", Enc::Utf16LeBare), TextEncoding::Cp1251},
+      {"zero code units are binary", std::string("a\0\0\0b\0c\0", 8), TextEncoding::Cp1251},
+      {"one code unit is too little", std::string("a\0", 2), TextEncoding::Cp1251},
+  };
+  for (const Detected& d : cases) EXPECT_EQ(detectTextEncoding(d.bytes), d.expected) << d.name;
+  // The first part of a file may end inside a character.
+  EXPECT_EQ(detectTextEncoding("ошибка \xD0", false), TextEncoding::Utf8);
+  EXPECT_EQ(detectTextEncoding("ok \xD0", false), TextEncoding::Cp1251);
+}
+
+TEST(ProfileFile, TheEncodingsOptionIsStoredOnlyWhenOn) {
+  Profile profile;
+  profile.masks = {"*.log"};
+  profile.keys = {cp1251::fromUtf8("ошибка").text, cp1251::fromUtf8Lossy("σφάλμα ош"), "disk"};
+  profile.unicodeKeys = {{1, "σφάλμα ош"}};
+  profile.utfEncodings = true;
+  IniFile file("");
+  storeProfile(file, profile);
+  EXPECT_EQ(file.content(),
+            "[Extensions]\r\n0=~*.log\r\n"
+            "[Values]\r\n0=~\xEE\xF8\xE8\xE1\xEA\xE0\r\n1=~?????? \xEE\xF8\r\n2=~disk\r\n"
+            "[UtfValues]\r\n1=~σφάλμα ош\r\n"
+            "[Comment]\r\nProfComment=\r\n"
+            "[Options]\r\nKeyWords=1\r\nCaseSens=0\r\nUtfEncodings=1\r\n");
+  const Profile loaded = readProfile(file);
+  EXPECT_TRUE(loaded.utfEncodings);
+  EXPECT_EQ(loaded.keys, profile.keys);
+  EXPECT_EQ(loaded.unicodeKeys, profile.unicodeKeys);
+
+  // Saved again with the option off, the file is what a profile without the option always was:
+  // the same as a file saved twice with it off.
+  profile.utfEncodings = false;
+  profile.keys = {"disk"};
+  profile.unicodeKeys.clear();
+  storeProfile(file, profile);
+  IniFile fresh("");
+  storeProfile(fresh, profile);
+  EXPECT_EQ(fresh.content(),
+            "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~disk\r\n[Comment]\r\nProfComment=\r\n"
+            "[Options]\r\nKeyWords=1\r\nCaseSens=0\r\n");
+  storeProfile(fresh, profile);
+  EXPECT_EQ(file.content(), fresh.content());
+  EXPECT_FALSE(readProfile(file).utfEncodings);
+}
+
+}  // namespace
+}  // namespace quintrel
