@@ -298,12 +298,16 @@ void TfmMain::createSettingsPanel() {
   chbKeyWords = new QCheckBox(QStringLiteral("Ключевые значения"), GB);
   chbKeyWords->setObjectName(QStringLiteral("chbKeyWords"));
   chbKeyWords->setToolTip(QStringLiteral("Показывать только файлы, содержащие ключевые значения"));
-  chbKeyWords->setGeometry(315, 181, 129, 17);
+  chbKeyWords->setGeometry(315, 174, 129, 17);
   chbKeyWords->setChecked(true);
   chbCaseSens = new QCheckBox(QStringLiteral("Учитывать регистр"), GB);
   chbCaseSens->setObjectName(QStringLiteral("chbCaseSens"));
   chbCaseSens->setToolTip(QStringLiteral("Поиск / подсветка с учётом регистра"));
-  chbCaseSens->setGeometry(315, 204, 129, 17);
+  chbCaseSens->setGeometry(315, 194, 129, 17);
+  chbUtf = new QCheckBox(QStringLiteral("Также UTF-8 и UTF-16"), GB);
+  chbUtf->setObjectName(QStringLiteral("chbUtf"));
+  chbUtf->setToolTip(QStringLiteral("Искать и показывать ключевые значения также в файлах UTF-8 и UTF-16"));
+  chbUtf->setGeometry(315, 214, 170, 17);
 
   // Only the group box's caption is bold: the weight is set outright, or the children would
   // inherit the caption's.
@@ -379,6 +383,11 @@ void TfmMain::createStatusBars() {
   SBnameNote = plainLabel(SBname, QStringLiteral("SBnameNote"));
   SBnameNote->hide();
   SBname->addPermanentWidget(SBnameNote);
+  SBnameEncoding = plainLabel(SBname, QStringLiteral("SBnameEncoding"));
+  SBnameEncoding->setToolTip(QStringLiteral("Кодировка показанного файла"));
+  SBnameEncoding->setContentsMargins(0, 0, 6, 0);
+  SBnameEncoding->hide();
+  SBname->addPermanentWidget(SBnameEncoding);
   SBnameCount = plainLabel(SBname, QStringLiteral("SBnameCount"));
   // Its accessible name is the count it shows, as for the other panels.
   SBnameCount->setToolTip(QStringLiteral("Сколько выделенных вхождений ключевых значений в показанном файле; "
