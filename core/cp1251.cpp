@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/text_encoding.h"
+
 namespace quintrel::cp1251 {
 
 namespace {
@@ -70,20 +72,6 @@ bool encodeChar(char32_t character, std::string& out) {
   if (it == table.end() || it->character != character) return false;
   out.push_back(static_cast<char>(it->byte));
   return true;
-}
-
-void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    // The code page holds only characters of the basic plane.
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 Encoded failure(char32_t character) {

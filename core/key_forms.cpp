@@ -76,6 +76,29 @@ std::vector<KeyForm> keyForms(const std::vector<std::string>& keys, const std::v
   return forms;
 }
 
+std::array<std::vector<KeyForm>, 3> formsByStart(const std::vector<KeyForm>& forms) {
+  std::array<std::vector<KeyForm>, 3> groups;
+  for (const KeyForm& form : forms) {
+    if (form.encodings & (kFormCp1251 | kFormUtf8)) groups[0].push_back(form);
+    if (form.encodings & kFormUtf16Le) groups[1].push_back(form);
+    if (form.encodings & kFormUtf16Be) groups[2].push_back(form);
+  }
+  return groups;
+}
+
+std::size_t startGroup(FileStart start) {
+  switch (start) {
+    case FileStart::Utf16Le:
+      return 1;
+    case FileStart::Utf16Be:
+      return 2;
+    case FileStart::Plain:
+    case FileStart::Utf8Bom:
+      break;
+  }
+  return 0;
+}
+
 unsigned formsAcceptedIn(FileStart start) {
   switch (start) {
     case FileStart::Utf8Bom:

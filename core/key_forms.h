@@ -2,6 +2,8 @@
 // The byte forms a key value takes in files of the encodings the filter can look into: the
 // Windows-1251 bytes, UTF-8, UTF-16 LE and UTF-16 BE, letter case folded by the code page's pairs.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,11 @@ struct KeyForm {
 // Empty key values have no form; forms whose bytes are the same are given once.
 std::vector<KeyForm> keyForms(const std::vector<std::string>& keys, const std::vector<std::string>& unicodeOnlyKeys,
                               bool caseSensitive);
+
+// The forms split by the files they can count in, indexed by startGroup: plain files and those
+// with the UTF-8 mark (Windows-1251 and UTF-8 forms), UTF-16 LE text, UTF-16 BE text.
+std::array<std::vector<KeyForm>, 3> formsByStart(const std::vector<KeyForm>& forms);
+std::size_t startGroup(FileStart start);
 
 // The encodings whose forms count in a file with this start: Windows-1251 and UTF-8 for a plain
 // file, UTF-8 alone after its mark, one UTF-16 form for UTF-16 text.

@@ -2,6 +2,7 @@
 // The key-value filter's search: is any of many key values in a byte stream, with or without the
 // fixed case table of the code page. One pass over the bytes serves all key values.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -35,12 +36,21 @@ std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys,
 std::unique_ptr<KeyMatcher> makePortableKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive);
 
 // Matchers that also look for the key values in UTF-8 and UTF-16 (keyForms): keys in Windows-1251,
-// unicodeOnlyKeys in UTF-8. All forms go into one matcher, so a file is still read in one pass.
+// unicodeOnlyKeys in UTF-8. All forms go into one matcher, so a file is still read in one pass:
+// inside it, the forms that can count in a file of each kind of start (formsByStart) are searched
+// by a part of their own, which the file's start picks, so a file is searched only for the forms
+// its text can hold.
 std::unique_ptr<KeyMatcher> makeUnicodeKeyMatcher(const std::vector<std::string>& keys,
                                                   const std::vector<std::string>& unicodeOnlyKeys, bool caseSensitive);
 std::unique_ptr<KeyMatcher> makePortableUnicodeKeyMatcher(const std::vector<std::string>& keys,
                                                           const std::vector<std::string>& unicodeOnlyKeys,
                                                           bool caseSensitive);
+
+struct KeyForm;
+// Our own search for byte forms, a match counting by formMatchCounts.
+std::unique_ptr<KeyMatcher> makePortableFormMatcher(std::vector<KeyForm> forms);
+// One matcher of parts indexed by startGroup; a missing part finds nothing.
+std::unique_ptr<KeyMatcher> makeKeyMatcherByStart(std::array<std::unique_ptr<KeyMatcher>, 3> parts);
 
 // The text a key value is searched in is the file's lines, each followed by CR LF. For key values
 // without CR or LF that is the same as searching the raw bytes; for others the bytes are first

@@ -202,19 +202,24 @@ std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys,
 
 std::unique_ptr<KeyMatcher> makeUnicodeKeyMatcher(const std::vector<std::string>& keys,
                                                   const std::vector<std::string>& unicodeOnlyKeys, bool caseSensitive) {
-  const std::vector<KeyForm> forms = keyForms(keys, unicodeOnlyKeys, caseSensitive);
-  if (forms.empty() || hs_valid_platform() != HS_SUCCESS)
-    return makePortableUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive);
-  std::vector<std::string> patterns;
-  std::vector<unsigned> formEncodings;
-  for (const KeyForm& form : forms) {
-    patterns.push_back(patternFor(form));
-    formEncodings.push_back(form.encodings);
+  if (hs_valid_platform() != HS_SUCCESS) return makePortableUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive);
+  std::array<std::vector<KeyForm>, 3> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+  std::array<std::unique_ptr<KeyMatcher>, 3> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (groups[i].empty()) continue;
+    std::vector<std::string> patterns;
+    std::vector<unsigned> formEncodings;
+    for (const KeyForm& form : groups[i]) {
+      patterns.push_back(patternFor(form));
+      formEncodings.push_back(form.encodings);
+    }
+    // In single-byte text a form that does not count at one place counts nowhere, so its first
+    // match is enough; in UTF-16 text every match is reported, as a first one may lie across code
+    // units and not count.
+    parts[i] = compiled(patterns, i == 0 ? HS_FLAG_SINGLEMATCH : 0, std::move(formEncodings));
+    if (!parts[i]) parts[i] = makePortableFormMatcher(std::move(groups[i]));
   }
-  // Every match is reported, not only each pattern's first: a UTF-16 form's first match may lie
-  // across code units and not count.
-  std::unique_ptr<KeyMatcher> matcher = compiled(patterns, 0, std::move(formEncodings));
-  return matcher ? std::move(matcher) : makePortableUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive);
+  return makeKeyMatcherByStart(std::move(parts));
 }
 
 }  // namespace quintrel

@@ -209,12 +209,50 @@ class PortableUnicodeKeyMatcher final : public KeyMatcher {
   std::array<std::vector<std::size_t>, 256> byFirstByte_;
 };
 
+class ByStartKeyMatcher final : public KeyMatcher {
+ public:
+  explicit ByStartKeyMatcher(std::array<std::unique_ptr<KeyMatcher>, 3> parts) : parts_(std::move(parts)) {}
+  std::unique_ptr<Stream> newStream() const override { return std::make_unique<ByStartStream>(*this); }
+
+ private:
+  class ByStartStream final : public Stream {
+   public:
+    explicit ByStartStream(const ByStartKeyMatcher& m) {
+      for (std::size_t i = 0; i < streams_.size(); ++i)
+        if (m.parts_[i]) streams_[i] = m.parts_[i]->newStream();
+    }
+    void reset(FileStart start) override {
+      active_ = streams_[startGroup(start)].get();
+      if (active_) active_->reset(start);
+    }
+    bool feed(const char* data, std::size_t size) override { return active_ && active_->feed(data, size); }
+
+   private:
+    std::array<std::unique_ptr<Stream>, 3> streams_;
+    Stream* active_ = nullptr;
+  };
+
+  std::array<std::unique_ptr<KeyMatcher>, 3> parts_;
+};
+
 }  // namespace
+
+std::unique_ptr<KeyMatcher> makePortableFormMatcher(std::vector<KeyForm> forms) {
+  return std::make_unique<PortableUnicodeKeyMatcher>(std::move(forms));
+}
+
+std::unique_ptr<KeyMatcher> makeKeyMatcherByStart(std::array<std::unique_ptr<KeyMatcher>, 3> parts) {
+  return std::make_unique<ByStartKeyMatcher>(std::move(parts));
+}
 
 std::unique_ptr<KeyMatcher> makePortableUnicodeKeyMatcher(const std::vector<std::string>& keys,
                                                           const std::vector<std::string>& unicodeOnlyKeys,
                                                           bool caseSensitive) {
-  return std::make_unique<PortableUnicodeKeyMatcher>(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+  std::array<std::vector<KeyForm>, 3> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+  std::array<std::unique_ptr<KeyMatcher>, 3> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (!groups[i].empty()) parts[i] = makePortableFormMatcher(std::move(groups[i]));
+  return makeKeyMatcherByStart(std::move(parts));
 }
 
 std::unique_ptr<KeyMatcher> makePortableKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive) {
