@@ -24,29 +24,17 @@ void addForm(std::vector<KeyForm>& forms, KeyForm form) {
   }
 }
 
-template <typename Encode>
-KeyForm unicodeForm(const std::u32string& text, bool caseSensitive, unsigned encoding, Encode encode) {
+void addUtf8Form(std::vector<KeyForm>& forms, const std::u32string& text, bool caseSensitive) {
   KeyForm form;
-  form.encodings = encoding;
+  form.encodings = kFormUtf8;
   for (const char32_t c : text) {
     std::vector<std::string> alternatives(1);
-    encode(c, alternatives[0]);
+    appendUtf8(c, alternatives[0]);
     const char32_t partner = caseSensitive ? 0 : codePageCasePartner(c);
-    if (partner != 0) {
-      alternatives.emplace_back();
-      encode(partner, alternatives[1]);
-    }
+    if (partner != 0) appendUtf8(partner, alternatives.emplace_back());
     form.characters.push_back(std::move(alternatives));
   }
-  return form;
-}
-
-void addUnicodeForms(std::vector<KeyForm>& forms, const std::u32string& text, bool caseSensitive) {
-  addForm(forms, unicodeForm(text, caseSensitive, kFormUtf8, [](char32_t c, std::string& out) { appendUtf8(c, out); }));
-  addForm(forms, unicodeForm(text, caseSensitive, kFormUtf16Le,
-                             [](char32_t c, std::string& out) { appendUtf16(c, false, out); }));
-  addForm(forms, unicodeForm(text, caseSensitive, kFormUtf16Be,
-                             [](char32_t c, std::string& out) { appendUtf16(c, true, out); }));
+  addForm(forms, std::move(form));
 }
 
 }  // namespace
@@ -69,48 +57,35 @@ std::vector<KeyForm> keyForms(const std::vector<std::string>& keys, const std::v
       own.characters.push_back(std::move(alternatives));
     }
     addForm(forms, std::move(own));
-    addUnicodeForms(forms, codePoints(cp1251::toUtf8(key)), caseSensitive);
+    addUtf8Form(forms, codePoints(cp1251::toUtf8(key)), caseSensitive);
   }
   for (const std::string& key : unicodeOnlyKeys)
-    if (!key.empty()) addUnicodeForms(forms, codePoints(key), caseSensitive);
+    if (!key.empty()) addUtf8Form(forms, codePoints(key), caseSensitive);
   return forms;
 }
 
-std::array<std::vector<KeyForm>, 3> formsByStart(const std::vector<KeyForm>& forms) {
-  std::array<std::vector<KeyForm>, 3> groups;
-  for (const KeyForm& form : forms) {
-    if (form.encodings & (kFormCp1251 | kFormUtf8)) groups[0].push_back(form);
-    if (form.encodings & kFormUtf16Le) groups[1].push_back(form);
-    if (form.encodings & kFormUtf16Be) groups[2].push_back(form);
-  }
+std::array<std::vector<KeyForm>, kStartGroups> formsByStart(const std::vector<KeyForm>& forms) {
+  constexpr std::array<unsigned, kStartGroups> kGroupForms = {kFormCp1251 | kFormUtf8, kFormCp1251, kFormUtf8};
+  std::array<std::vector<KeyForm>, kStartGroups> groups;
+  for (const KeyForm& form : forms)
+    for (std::size_t g = 0; g < kStartGroups; ++g)
+      if (form.encodings & kGroupForms[g]) groups[g].push_back(form);
   return groups;
 }
 
 std::size_t startGroup(FileStart start) {
   switch (start) {
-    case FileStart::Utf16Le:
+    case FileStart::Cp1251:
       return 1;
+    case FileStart::Utf8:
+    case FileStart::Utf8Bom:
+    case FileStart::Utf16Le:
     case FileStart::Utf16Be:
       return 2;
     case FileStart::Plain:
-    case FileStart::Utf8Bom:
       break;
   }
   return 0;
-}
-
-unsigned formsAcceptedIn(FileStart start) {
-  switch (start) {
-    case FileStart::Utf8Bom:
-      return kFormUtf8;
-    case FileStart::Utf16Le:
-      return kFormUtf16Le;
-    case FileStart::Utf16Be:
-      return kFormUtf16Be;
-    case FileStart::Plain:
-      break;
-  }
-  return kFormCp1251 | kFormUtf8;
 }
 
 }  // namespace quintrel

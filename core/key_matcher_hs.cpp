@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -46,30 +47,36 @@ void appendEscaped(std::string_view bytes, std::string& pattern) {
   }
 }
 
+// Where the two sequences of a character differ in one byte alone, that byte's place; else none.
+std::optional<std::size_t> singleDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return std::nullopt;
+  std::optional<std::size_t> where;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (where) return std::nullopt;
+    where = i;
+  }
+  return where;
+}
+
 // A form as a pattern: a character of two sequences becomes a class where they differ in one
 // byte, an alternation otherwise.
 std::string patternFor(const KeyForm& form) {
   std::string pattern;
   for (const auto& alternatives : form.characters) {
+    const std::string& a = alternatives[0];
     if (alternatives.size() == 1) {
-      appendEscaped(alternatives[0], pattern);
+      appendEscaped(a, pattern);
       continue;
     }
-    const std::string& a = alternatives[0];
     const std::string& b = alternatives[1];
-    std::size_t differing = 0;
-    std::size_t where = 0;
-    if (a.size() == b.size()) {
-      for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) ++differing, where = i;
-    }
-    if (differing == 1) {
-      appendEscaped(std::string_view(a).substr(0, where), pattern);
+    if (const std::optional<std::size_t> where = singleDifference(a, b)) {
+      appendEscaped(std::string_view(a).substr(0, *where), pattern);
       pattern += "[";
-      appendEscaped(std::string_view(a).substr(where, 1), pattern);
-      appendEscaped(std::string_view(b).substr(where, 1), pattern);
+      appendEscaped(std::string_view(a).substr(*where, 1), pattern);
+      appendEscaped(std::string_view(b).substr(*where, 1), pattern);
       pattern += "]";
-      appendEscaped(std::string_view(a).substr(where + 1), pattern);
+      appendEscaped(std::string_view(a).substr(*where + 1), pattern);
     } else {
       pattern += "(?:";
       appendEscaped(a, pattern);
@@ -86,26 +93,9 @@ int stopOnMatch(unsigned, unsigned long long, unsigned long long, unsigned, void
   return 1;
 }
 
-// What a stream of the matcher with Unicode forms checks of each match.
-struct FormContext {
-  const std::vector<unsigned>* formEncodings;  // by pattern id
-  unsigned accepted = 0;
-  bool found = false;
-};
-
-int stopOnCountingMatch(unsigned id, unsigned long long, unsigned long long to, unsigned, void* context) {
-  auto& c = *static_cast<FormContext*>(context);
-  if (!formMatchCounts((*c.formEncodings)[id], c.accepted, to)) return 0;
-  c.found = true;
-  return 1;
-}
-
 class HyperscanKeyMatcher final : public KeyMatcher {
  public:
-  // formEncodings: empty for a matcher of Windows-1251 forms alone, whose every match counts;
-  // otherwise the encodings of each pattern's form.
-  HyperscanKeyMatcher(hs_database_t* database, hs_scratch_t* scratch, std::vector<unsigned> formEncodings = {})
-      : database_(database), scratch_(scratch), formEncodings_(std::move(formEncodings)) {}
+  HyperscanKeyMatcher(hs_database_t* database, hs_scratch_t* scratch) : database_(database), scratch_(scratch) {}
   ~HyperscanKeyMatcher() override {
     hs_free_scratch(scratch_);
     hs_free_database(database_);
@@ -126,10 +116,8 @@ class HyperscanKeyMatcher final : public KeyMatcher {
       hs_close_stream(stream_, scratch_, nullptr, nullptr);
       hs_free_scratch(scratch_);
     }
-    void reset(FileStart start) override {
+    void reset(FileStart) override {
       found_ = false;
-      forms_.found = false;
-      forms_.accepted = formsAcceptedIn(start);
       hs_reset_stream(stream_, 0, scratch_, nullptr, nullptr);
     }
     bool feed(const char* data, std::size_t size) override {
@@ -137,12 +125,7 @@ class HyperscanKeyMatcher final : public KeyMatcher {
       // A block larger than Hyperscan's 32-bit length is fed in parts.
       while (size > 0 && !found_) {
         const auto part = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
-        if (m_.formEncodings_.empty()) {
-          hs_scan_stream(stream_, data, part, 0, scratch_, stopOnMatch, &found_);
-        } else {
-          hs_scan_stream(stream_, data, part, 0, scratch_, stopOnCountingMatch, &forms_);
-          found_ = forms_.found;
-        }
+        hs_scan_stream(stream_, data, part, 0, scratch_, stopOnMatch, &found_);
         data += part;
         size -= part;
       }
@@ -154,19 +137,16 @@ class HyperscanKeyMatcher final : public KeyMatcher {
     hs_scratch_t* scratch_ = nullptr;
     hs_stream_t* stream_ = nullptr;
     bool found_ = false;
-    FormContext forms_{&m_.formEncodings_};
   };
 
   hs_database_t* database_;
   hs_scratch_t* scratch_;
-  const std::vector<unsigned> formEncodings_;
 };
 
 // Compiles the patterns into one streaming database; nothing when Hyperscan cannot.
-std::unique_ptr<KeyMatcher> compiled(const std::vector<std::string>& patterns, unsigned flag,
-                                     std::vector<unsigned> formEncodings) {
+std::unique_ptr<KeyMatcher> compiled(const std::vector<std::string>& patterns) {
   std::vector<const char*> expressions;
-  std::vector<unsigned> flags(patterns.size(), flag);
+  std::vector<unsigned> flags(patterns.size(), HS_FLAG_SINGLEMATCH);
   // One id per pattern: with a shared id Hyperscan's compiler merges the patterns' reports and
   // takes time that grows with the square of their number (seconds for a few thousand).
   std::vector<unsigned> ids(patterns.size());
@@ -184,7 +164,7 @@ std::unique_ptr<KeyMatcher> compiled(const std::vector<std::string>& patterns, u
     hs_free_database(database);
     return nullptr;
   }
-  return std::make_unique<HyperscanKeyMatcher>(database, scratch, std::move(formEncodings));
+  return std::make_unique<HyperscanKeyMatcher>(database, scratch);
 }
 
 }  // namespace
@@ -196,27 +176,20 @@ std::unique_ptr<KeyMatcher> makeKeyMatcher(const std::vector<std::string>& keys,
   // Without usable key values, or on a processor Hyperscan cannot serve, our own matcher answers.
   if (patterns.empty() || hs_valid_platform() != HS_SUCCESS) return makePortableKeyMatcher(keys, caseSensitive);
 
-  std::unique_ptr<KeyMatcher> matcher = compiled(patterns, HS_FLAG_SINGLEMATCH, {});
+  std::unique_ptr<KeyMatcher> matcher = compiled(patterns);
   return matcher ? std::move(matcher) : makePortableKeyMatcher(keys, caseSensitive);
 }
 
 std::unique_ptr<KeyMatcher> makeUnicodeKeyMatcher(const std::vector<std::string>& keys,
                                                   const std::vector<std::string>& unicodeOnlyKeys, bool caseSensitive) {
   if (hs_valid_platform() != HS_SUCCESS) return makePortableUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive);
-  std::array<std::vector<KeyForm>, 3> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
-  std::array<std::unique_ptr<KeyMatcher>, 3> parts;
+  std::array<std::vector<KeyForm>, kStartGroups> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+  std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (groups[i].empty()) continue;
     std::vector<std::string> patterns;
-    std::vector<unsigned> formEncodings;
-    for (const KeyForm& form : groups[i]) {
-      patterns.push_back(patternFor(form));
-      formEncodings.push_back(form.encodings);
-    }
-    // In single-byte text a form that does not count at one place counts nowhere, so its first
-    // match is enough; in UTF-16 text every match is reported, as a first one may lie across code
-    // units and not count.
-    parts[i] = compiled(patterns, i == 0 ? HS_FLAG_SINGLEMATCH : 0, std::move(formEncodings));
+    for (const KeyForm& form : groups[i]) patterns.push_back(patternFor(form));
+    parts[i] = compiled(patterns);
     if (!parts[i]) parts[i] = makePortableFormMatcher(std::move(groups[i]));
   }
   return makeKeyMatcherByStart(std::move(parts));

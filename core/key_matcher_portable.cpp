@@ -134,9 +134,9 @@ class PortableKeyMatcher final : public KeyMatcher {
 // Looks for byte forms whose characters may each have two byte sequences: at every position whose
 // byte can start some form, the forms starting with it are tried, each character by whichever of
 // its sequences is there (the sequences of one character never start one another).
-class PortableUnicodeKeyMatcher final : public KeyMatcher {
+class PortableFormMatcher final : public KeyMatcher {
  public:
-  explicit PortableUnicodeKeyMatcher(std::vector<KeyForm> forms) : forms_(std::move(forms)) {
+  explicit PortableFormMatcher(std::vector<KeyForm> forms) : forms_(std::move(forms)) {
     for (std::size_t i = 0; i < forms_.size(); ++i) {
       std::size_t longest = 0;
       for (const auto& alternatives : forms_[i].characters) {
@@ -152,55 +152,43 @@ class PortableUnicodeKeyMatcher final : public KeyMatcher {
     }
   }
 
-  std::unique_ptr<Stream> newStream() const override { return std::make_unique<UnicodeStream>(*this); }
+  std::unique_ptr<Stream> newStream() const override { return std::make_unique<FormStream>(*this); }
 
  private:
-  class UnicodeStream final : public Stream {
+  class FormStream final : public Stream {
    public:
-    explicit UnicodeStream(const PortableUnicodeKeyMatcher& m) : m_(m) {}
-    void reset(FileStart start) override {
-      window_.clear();
-      windowStart_ = 0;
-      accepted_ = formsAcceptedIn(start);
-    }
+    explicit FormStream(const PortableFormMatcher& m) : m_(m) {}
+    void reset(FileStart) override { window_.clear(); }
     bool feed(const char* data, std::size_t size) override {
       window_.append(data, size);
-      if (m_.search(window_, windowStart_, accepted_)) return true;
+      if (m_.search(window_)) return true;
       const std::size_t keep = std::min(window_.size(), m_.maxLength_ > 0 ? m_.maxLength_ - 1 : 0);
-      windowStart_ += window_.size() - keep;
       window_.erase(0, window_.size() - keep);
       return false;
     }
 
    private:
-    const PortableUnicodeKeyMatcher& m_;
+    const PortableFormMatcher& m_;
     std::string window_;
-    std::uint64_t windowStart_ = 0;  // offset in the file of the window's first byte
-    unsigned accepted_ = 0;
   };
 
-  // The length of the form's bytes at the start of text, or 0 when they are not there.
-  static std::size_t matchLength(const KeyForm& form, std::string_view text) {
+  // Whether the form's bytes are at the start of text.
+  static bool matchesAt(const KeyForm& form, std::string_view text) {
     std::size_t at = 0;
     for (const auto& alternatives : form.characters) {
       const auto present = std::find_if(alternatives.begin(), alternatives.end(), [&](const std::string& a) {
         return text.size() - at >= a.size() && text.compare(at, a.size(), a) == 0;
       });
-      if (present == alternatives.end()) return 0;
+      if (present == alternatives.end()) return false;
       at += present->size();
     }
-    return at;
+    return true;
   }
 
-  bool search(std::string_view text, std::uint64_t textStart, unsigned accepted) const {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      for (const std::size_t f : byFirstByte_[static_cast<unsigned char>(text[i])]) {
-        const KeyForm& form = forms_[f];
-        if ((form.encodings & accepted) == 0) continue;
-        const std::size_t length = matchLength(form, text.substr(i));
-        if (length > 0 && formMatchCounts(form.encodings, accepted, textStart + i + length)) return true;
-      }
-    }
+  bool search(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      for (const std::size_t f : byFirstByte_[static_cast<unsigned char>(text[i])])
+        if (matchesAt(forms_[f], text.substr(i))) return true;
     return false;
   }
 
@@ -211,7 +199,7 @@ class PortableUnicodeKeyMatcher final : public KeyMatcher {
 
 class ByStartKeyMatcher final : public KeyMatcher {
  public:
-  explicit ByStartKeyMatcher(std::array<std::unique_ptr<KeyMatcher>, 3> parts) : parts_(std::move(parts)) {}
+  explicit ByStartKeyMatcher(std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts) : parts_(std::move(parts)) {}
   std::unique_ptr<Stream> newStream() const override { return std::make_unique<ByStartStream>(*this); }
 
  private:
@@ -228,28 +216,28 @@ class ByStartKeyMatcher final : public KeyMatcher {
     bool feed(const char* data, std::size_t size) override { return active_ && active_->feed(data, size); }
 
    private:
-    std::array<std::unique_ptr<Stream>, 3> streams_;
+    std::array<std::unique_ptr<Stream>, kStartGroups> streams_;
     Stream* active_ = nullptr;
   };
 
-  std::array<std::unique_ptr<KeyMatcher>, 3> parts_;
+  std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts_;
 };
 
 }  // namespace
 
 std::unique_ptr<KeyMatcher> makePortableFormMatcher(std::vector<KeyForm> forms) {
-  return std::make_unique<PortableUnicodeKeyMatcher>(std::move(forms));
+  return std::make_unique<PortableFormMatcher>(std::move(forms));
 }
 
-std::unique_ptr<KeyMatcher> makeKeyMatcherByStart(std::array<std::unique_ptr<KeyMatcher>, 3> parts) {
+std::unique_ptr<KeyMatcher> makeKeyMatcherByStart(std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts) {
   return std::make_unique<ByStartKeyMatcher>(std::move(parts));
 }
 
 std::unique_ptr<KeyMatcher> makePortableUnicodeKeyMatcher(const std::vector<std::string>& keys,
                                                           const std::vector<std::string>& unicodeOnlyKeys,
                                                           bool caseSensitive) {
-  std::array<std::vector<KeyForm>, 3> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
-  std::array<std::unique_ptr<KeyMatcher>, 3> parts;
+  std::array<std::vector<KeyForm>, kStartGroups> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+  std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts;
   for (std::size_t i = 0; i < parts.size(); ++i)
     if (!groups[i].empty()) parts[i] = makePortableFormMatcher(std::move(groups[i]));
   return makeKeyMatcherByStart(std::move(parts));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,14 @@ FileStart fileStartOf(std::string_view start) {
   if (start.substr(0, 3) == "\xEF\xBB\xBF") return FileStart::Utf8Bom;
   if (start.substr(0, 2) == "\xFF\xFE") return FileStart::Utf16Le;
   if (start.substr(0, 2) == "\xFE\xFF") return FileStart::Utf16Be;
-  return plainUtf16Le(start) ? FileStart::Utf16Le : FileStart::Plain;
+  if (plainUtf16Le(start)) return FileStart::Utf16Le;
+  const std::string_view sniffed = start.substr(0, kEncodingSniffBytes);
+  const auto beyondAscii =
+      std::find_if(sniffed.begin(), sniffed.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (beyondAscii == sniffed.end()) return FileStart::Plain;
+  const std::string_view text =
+      sniffed.substr(static_cast<std::size_t>(beyondAscii - sniffed.begin()), kEncodingSniffTextBytes);
+  return isUtf8BeyondAscii(text, true) ? FileStart::Utf8 : FileStart::Cp1251;
 }
 
 std::size_t byteOrderMarkLength(std::string_view start) {
@@ -83,8 +92,11 @@ TextEncoding detectTextEncoding(std::string_view bytes, bool bytesComplete) {
     case FileStart::Utf16Be:
       return TextEncoding::Utf16Be;
     case FileStart::Plain:
+    case FileStart::Cp1251:
+    case FileStart::Utf8:
       break;
   }
+  // The whole text decides, not its start alone.
   return isUtf8BeyondAscii(bytes, !bytesComplete) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
 }
 
@@ -120,6 +132,89 @@ char32_t codePageCasePartner(char32_t character) {
   return it != pairs.end() && it->first == character ? it->second : 0;
 }
 
+void Utf16ToUtf8::reset(bool bigEndian) {
+  bigEndian_ = bigEndian;
+  pendingByte_ = -1;
+  highSurrogate_ = 0;
+}
+
+void Utf16ToUtf8::put(char16_t unit, char*& write) {
+  const auto encode = [&](char32_t c) {
+    if (c < 0x800) {
+      *write++ = static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      *write++ = static_cast<char>(0xE0 | (c >> 12));
+      *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      *write++ = static_cast<char>(0xF0 | (c >> 18));
+      *write++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *write++ = static_cast<char>(0x80 | (c & 0x3F));
+  };
+  if (highSurrogate_ != 0) {
+    const char16_t high = highSurrogate_;
+    highSurrogate_ = 0;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      encode(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (unit - 0xDC00));
+      return;
+    }
+    encode(0xFFFD);
+  }
+  if (unit < 0x80) {
+    *write++ = static_cast<char>(unit);
+  } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+    highSurrogate_ = unit;
+  } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    encode(0xFFFD);
+  } else {
+    encode(unit);
+  }
+}
+
+std::size_t Utf16ToUtf8::feed(const char* data, std::size_t size, char* out) {
+  char* write = out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  std::size_t i = 0;
+  if (pendingByte_ >= 0 && size > 0) {
+    const unsigned first = static_cast<unsigned>(pendingByte_);
+    const unsigned second = bytes[0];
+    put(static_cast<char16_t>(bigEndian_ ? first << 8 | second : second << 8 | first), write);
+    pendingByte_ = -1;
+    i = 1;
+  }
+  const int high = bigEndian_ ? 0 : 1;
+  // Four code units of plain ASCII at a time: each one's high byte zero, its low byte below 0x80.
+  const std::uint64_t notAscii = bigEndian_ ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+  const int lowShift = bigEndian_ ? 8 : 0;
+  for (;;) {
+    while (std::endian::native == std::endian::little && highSurrogate_ == 0 && i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      if (word & notAscii) break;
+      for (int u = 0; u < 4; ++u) *write++ = static_cast<char>(word >> (16 * u + lowShift));
+      i += 8;
+    }
+    if (i + 1 >= size) break;
+    put(static_cast<char16_t>(static_cast<unsigned>(bytes[i + high]) << 8 | bytes[i + 1 - high]), write);
+    i += 2;
+  }
+  if (i < size) pendingByte_ = bytes[i];
+  return static_cast<std::size_t>(write - out);
+}
+
+void Utf16ToUtf8::feed(const char* data, std::size_t size, std::string& out) {
+  const std::size_t oldSize = out.size();
+  out.resize(oldSize + roomFor(size));
+  out.resize(oldSize + feed(data, size, out.data() + oldSize));
+}
+
+void Utf16ToUtf8::finish(std::string& out) {
+  if (pendingByte_ >= 0 || highSurrogate_ != 0) appendUtf8(0xFFFD, out);
+  pendingByte_ = -1;
+  highSurrogate_ = 0;
+}
+
 void appendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -135,21 +230,6 @@ void appendUtf8(char32_t c, std::string& out) {
     out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-void appendUtf16(char32_t c, bool bigEndian, std::string& out) {
-  const auto unit = [&](char32_t u) {
-    const char low = static_cast<char>(u & 0xFF);
-    const char high = static_cast<char>(u >> 8);
-    out.push_back(bigEndian ? high : low);
-    out.push_back(bigEndian ? low : high);
-  };
-  if (c < 0x10000) {
-    unit(c);
-  } else {
-    unit(0xD800 + ((c - 0x10000) >> 10));
-    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
   }
 }
 

@@ -12,16 +12,25 @@ enum class TextEncoding { Cp1251, Utf8, Utf16Le, Utf16Be };
 
 // What the start of a file alone tells of its text.
 enum class FileStart {
-  Plain,    // no mark: Windows-1251 or UTF-8
+  Plain,    // no mark, nothing beyond ASCII at its start: Windows-1251 or UTF-8
+  Cp1251,   // no mark, bytes beyond ASCII at its start that are not UTF-8
+  Utf8,     // no mark, valid UTF-8 beyond ASCII at its start
   Utf8Bom,  // the UTF-8 byte-order mark
   Utf16Le,  // the UTF-16 little-endian mark, or plainly UTF-16 little-endian text without one
   Utf16Be,  // the UTF-16 big-endian mark
 };
 
-// Looks at the first bytes of a file (a few hundred are enough). Text without a mark counts as
-// UTF-16 little-endian when its first code units (up to 64) number at least two, none is zero,
-// some are characters below U+0100 (a zero byte at an odd offset, which single-byte text never
-// has before its end) and at least half of them are such characters or Cyrillic letters.
+// How far into a file without a mark its first byte beyond ASCII is looked for, and how many
+// bytes from there tell Windows-1251 from UTF-8 (a few letters of either are enough: Windows-1251
+// letters are never valid UTF-8 together).
+constexpr std::size_t kEncodingSniffBytes = 4096;
+constexpr std::size_t kEncodingSniffTextBytes = 64;
+
+// Looks at the first bytes of a file. Text without a mark counts as UTF-16 little-endian when its
+// first code units (up to 64) number at least two, none is zero, some are characters below U+0100
+// (a zero byte at an odd offset, which single-byte text never has before its end) and at least
+// half of them are such characters or Cyrillic letters. Otherwise the first bytes beyond ASCII
+// among its first kEncodingSniffBytes tell Windows-1251 from UTF-8.
 FileStart fileStartOf(std::string_view start);
 
 // Whether bytes are valid UTF-8 holding at least one character beyond ASCII. With
@@ -43,8 +52,30 @@ const char* encodingName(TextEncoding encoding);
 // "Ѓ" for "ѓ"); 0 for a character without a partner there.
 char32_t codePageCasePartner(char32_t character);
 
-// A character in UTF-8, UTF-16 LE and UTF-16 BE (surrogate pairs beyond the basic plane).
+// UTF-16 text turned into UTF-8 block by block: a code unit or a surrogate pair may be split
+// between two blocks; an unpaired surrogate becomes U+FFFD.
+class Utf16ToUtf8 {
+ public:
+  // The room feed needs for a block of this many bytes.
+  static constexpr std::size_t roomFor(std::size_t size) { return (size / 2 + 1) * 3 + 3; }
+
+  void reset(bool bigEndian);
+  // Writes the UTF-8 form of the next bytes to out, which has roomFor(size) bytes; returns how
+  // many it wrote.
+  std::size_t feed(const char* data, std::size_t size, char* out);
+  void feed(const char* data, std::size_t size, std::string& out);
+  // Appends what the end of the text adds (U+FFFD for a unit or a surrogate left over).
+  void finish(std::string& out);
+
+ private:
+  void put(char16_t unit, char*& write);
+
+  bool bigEndian_ = false;
+  int pendingByte_ = -1;     // the first byte of a unit split between two blocks
+  char16_t highSurrogate_ = 0;
+};
+
+// A character in UTF-8.
 void appendUtf8(char32_t character, std::string& out);
-void appendUtf16(char32_t character, bool bigEndian, std::string& out);
 
 }  // namespace quintrel

@@ -2,6 +2,7 @@
 // which files both matchers list, read through the file check as the scan reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string_view>
 #include <string>
@@ -119,9 +120,6 @@ TEST(UnicodeKeys, AKeyValueIsFoundInEveryEncodingByTheCodePagesLetterPairs) {
   };
   for (const Case& c : cases) {
     for (const Enc enc : kAll) {
-      // In UTF-16 text line ends are searched as they are.
-      const bool utf16 = enc == Enc::Utf16LeBom || enc == Enc::Utf16BeBom || enc == Enc::Utf16LeBare;
-      if (utf16 && c.keys[0].find('\n') != std::string::npos) continue;
       for (const KeyFileVerdict v : verdicts(c.keys, c.caseSensitive, encoded(c.line, enc)))
         EXPECT_EQ(v, c.expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss) << c.name << " in " << nameOf(enc);
     }
@@ -157,6 +155,12 @@ TEST(UnicodeKeys, AFormCountsOnlyWhereTheFilesStartAllowsIt) {
       {"UTF-16 bytes in a plain file", "ошибка", "ab" + errorLe, false},
       {"code page bytes after the UTF-8 mark", "ошибка", "\xEF\xBB\xBF" + errorCp, false},
       {"code page bytes in a plain file", "ошибка", "x " + errorCp, true},
+      // A file's first bytes beyond ASCII tell Windows-1251 from UTF-8 for the whole file.
+      {"UTF-8 bytes where the start tells Windows-1251", "ошибка",
+       cp1251::fromUtf8("ёж ").text + std::string(5000, 'x') + "ошибка", false},
+      {"code page bytes where the start tells UTF-8", "ошибка", "ёж " + std::string(5000, 'x') + errorCp, false},
+      {"code page bytes after a long ASCII start", "ошибка", std::string(5000, 'x') + errorCp, true},
+      {"UTF-8 bytes after a long ASCII start", "ошибка", std::string(5000, 'x') + "ошибка", true},
       {"UTF-8 after a NUL", "ошибка", encoded("x\0"s "ошибка", Enc::Utf8), false},
       {"UTF-16 text is searched past its zero bytes", "ошибка", encoded("x\0"s "ошибка", Enc::Utf16LeBom), true},
   };
@@ -171,6 +175,31 @@ TEST(UnicodeKeys, AKeyValueAcrossTheReadersBlocksIsFoundInUtf16) {
   text.replace(256 * 1024 / 2 - 2, 6, u"ОШИБКА");
   const std::string bytes = "\xFE\xFF" + utf16(text, true);
   for (const KeyFileVerdict v : verdicts({"ошибка"}, false, bytes)) EXPECT_EQ(v, KeyFileVerdict::Hit);
+}
+
+TEST(TextEncoding, Utf16BecomesUtf8WhereverItsBlocksAreCut) {
+  // ASCII, "ж", U+1F600 as a surrogate pair, an unpaired high surrogate before ASCII, a lone low one.
+  const std::u16string text = u"12:00:01 ERROR a\u0436\U0001F600\xD800" u"b and more\xDC00 end of line\r\n";
+  const std::string expected = "12:00:01 ERROR a\u0436\U0001F600\uFFFDb and more\uFFFD end of line\r\n";
+  for (const bool bigEndian : {false, true}) {
+    const std::string bytes = utf16(text, bigEndian);
+    for (std::size_t block = 1; block <= bytes.size(); ++block) {
+      Utf16ToUtf8 transcoder;
+      transcoder.reset(bigEndian);
+      std::string out;
+      for (std::size_t at = 0; at < bytes.size(); at += block)
+        transcoder.feed(bytes.data() + at, std::min(block, bytes.size() - at), out);
+      transcoder.finish(out);
+      EXPECT_EQ(out, expected) << "blocks of " << block << (bigEndian ? " BE" : " LE");
+    }
+  }
+  // What is left at the end, half a unit after a high surrogate here, is one U+FFFD.
+  Utf16ToUtf8 cut;
+  cut.reset(false);
+  std::string out;
+  cut.feed("a\0\x3D\xD8z", 5, out);
+  cut.finish(out);
+  EXPECT_EQ(out, "a\uFFFD");
 }
 
 TEST(TextEncoding, TheStartAndTheBytesTellTheEncoding) {
