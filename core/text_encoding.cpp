@@ -1,5 +1,9 @@
 #include "core/text_encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -188,6 +192,18 @@ std::size_t Utf16ToUtf8::feed(const char* data, std::size_t size, char* out) {
   const std::uint64_t notAscii = bigEndian_ ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
   const int lowShift = bigEndian_ ? 8 : 0;
   for (;;) {
+#if defined(__SSE2__)
+    // Eight units at a time where the processor has SSE2 (every x86-64 one).
+    const __m128i asciiMask = bigEndian_ ? _mm_set1_epi16(static_cast<short>(0x80FF)) : _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (highSurrogate_ == 0 && i + 16 <= size) {
+      __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(units, asciiMask), _mm_setzero_si128())) != 0xFFFF) break;
+      if (bigEndian_) units = _mm_srli_epi16(units, 8);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(write), _mm_packus_epi16(units, units));
+      write += 8;
+      i += 16;
+    }
+#endif
     while (std::endian::native == std::endian::little && highSurrogate_ == 0 && i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, bytes + i, 8);
