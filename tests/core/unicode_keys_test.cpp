@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <random>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/key_file_check.h"
 #include "core/key_matcher.h"
 #include "core/profile_file.h"
+#include "core/text_file.h"
 #include "core/text_encoding.h"
 #include "tests/platform/support/temp_dir.h"
 
@@ -167,6 +169,105 @@ TEST(UnicodeKeys, AFormCountsOnlyWhereTheFilesStartAllowsIt) {
   for (const Placed& p : placed) {
     for (const KeyFileVerdict v : verdicts({p.key}, true, p.bytes))
       EXPECT_EQ(v, p.expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss) << p.name;
+  }
+}
+
+// The definition: the file's text in the encoding its start tells (both Windows-1251 and UTF-8
+// for a start that does not tell), cut at the first NUL unless it is UTF-16, as lines each
+// followed by CR LF, holds the key value with letters folded by the code page's pairs.
+std::u32string folded(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t c = cp1251::nextUtf8(utf8, pos);
+    const char32_t partner = codePageCasePartner(c);
+    out += partner != 0 ? std::min(c, partner) : c;
+  }
+  return out;
+}
+
+bool definitionSays(const std::vector<std::string>& utf8Keys, bool caseSensitive, const std::string& bytes) {
+  const FileStart start = fileStartOf(bytes);
+  std::vector<std::string> texts;  // UTF-8
+  if (start == FileStart::Utf16Le || start == FileStart::Utf16Be) {
+    Utf16ToUtf8 transcoder;
+    transcoder.reset(start == FileStart::Utf16Be);
+    std::string text;
+    const std::size_t mark = byteOrderMarkLength(bytes);
+    transcoder.feed(bytes.data() + mark, bytes.size() - mark, text);
+    transcoder.finish(text);
+    texts.push_back(text);
+  } else {
+    const std::string beforeNul = bytes.substr(0, bytes.find('\0'));
+    if (start != FileStart::Cp1251) texts.push_back(beforeNul);
+    if (start == FileStart::Cp1251 || start == FileStart::Plain) texts.push_back(cp1251::toUtf8(beforeNul));
+  }
+  for (std::string& text : texts) {
+    // The lines of the text; a NUL left in UTF-16 text is kept through the split as \x01.
+    std::replace(text.begin(), text.end(), '\0', '\x01');
+    std::string lines;
+    for (const std::string& line : splitTextLines(text)) lines += line + "\r\n";
+    std::replace(lines.begin(), lines.end(), '\x01', '\0');
+    text = lines;
+  }
+  for (const std::string& key : utf8Keys) {
+    if (key.empty()) continue;
+    for (const std::string& text : texts) {
+      const bool found = caseSensitive ? text.find(key) != std::string::npos
+                                       : folded(text).find(folded(key)) != std::u32string::npos;
+      if (found) return true;
+    }
+  }
+  return false;
+}
+
+// Random texts over letters with and without partners in the code page, in and beyond it, line
+// breaks and NUL; each written in an encoding that can hold it, key values cut from the text and
+// sometimes altered.
+TEST(UnicodeKeys, AgreesWithTheDefinitionOnRandomFilesOfEveryEncoding) {
+  std::mt19937 random(1251);
+  const std::vector<std::string> alphabet = {"a", "A", "z", " ", "ё", "Ё", "е", "ж", "Ж", "р", "Р", "ѓ", "Ѓ",
+                                             "σ", "Σ", "😀", "\r", "\n", "\r\n", "1"};
+  test::TempDir dir;
+  KeyFileBuffers buffers;
+  const std::atomic<bool> notAborted{false};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> pieces;
+    const std::size_t length = 1 + random() % 60;
+    for (std::size_t i = 0; i < length; ++i) pieces.push_back(alphabet[random() % alphabet.size()]);
+    if (random() % 8 == 0) pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(random() % pieces.size()), "\0"s);
+    std::string text;
+    for (const std::string& p : pieces) text += p;
+    std::vector<Enc> possible = {Enc::Utf8, Enc::Utf8Bom, Enc::Utf16LeBom, Enc::Utf16BeBom, Enc::Utf16LeBare};
+    if (cp1251::fromUtf8(text).ok) possible.push_back(Enc::Cp1251);
+    const std::string bytes = encoded(text, possible[random() % possible.size()]);
+
+    std::vector<std::string> keys;
+    for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) {
+      const std::size_t from = random() % pieces.size();
+      std::string key;
+      for (std::size_t i = from; i < std::min(pieces.size(), from + 1 + random() % 5); ++i) key += pieces[i];
+      if (random() % 3 == 0) key += alphabet[random() % alphabet.size()];
+      if (key.find('\0') == std::string::npos) keys.push_back(key);
+    }
+    const bool caseSensitive = random() % 2 == 0;
+    const bool expected = definitionSays(keys, caseSensitive, bytes);
+    std::vector<std::string> inCodePage;
+    std::vector<std::string> unicodeOnly;
+    for (const std::string& k : keys) {
+      const cp1251::Encoded e = cp1251::fromUtf8(k);
+      if (e.ok) inCodePage.push_back(e.text);
+      else unicodeOnly.push_back(k);
+    }
+    const std::string path = dir.write("r.log", bytes);
+    const bool normalize = keysNeedLineBreakNormalizing(inCodePage) || keysNeedLineBreakNormalizing(unicodeOnly);
+    for (const auto& matcher : {makeUnicodeKeyMatcher(inCodePage, unicodeOnly, caseSensitive),
+                                makePortableUnicodeKeyMatcher(inCodePage, unicodeOnly, caseSensitive)}) {
+      const auto stream = matcher->newStream();
+      ASSERT_EQ(checkFileForKeys(path, *stream, normalize, buffers, notAborted, true),
+                expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss)
+          << "round " << round << " start " << static_cast<int>(fileStartOf(bytes)) << " case " << caseSensitive
+          << " keys " << ::testing::PrintToString(keys) << " text " << ::testing::PrintToString(text);
+    }
   }
 }
 
