@@ -149,6 +149,7 @@ void LargeFileView::endUpdate() {
 
 void LargeFileView::clearText() {
   pendingStep_.reset();
+  keyScanWaits_ = false;
   keyScan_.stop();
   findScan_.stop();
   keyCurrent_.reset();
@@ -191,12 +192,27 @@ void LargeFileView::highlightWords(const QStringList& keys, bool caseSensitive) 
   if (pendingStep_ && pendingStep_->scan == &keyScan_) pendingStep_.reset();
   keyScan_.stop();
   keyCurrent_.reset();
-  if (file_.isOpen() && !keys.isEmpty()) {
-    keyScan_.start(
-        file_, [keys, caseSensitive](const QString& lines) { return mergeRanges(findWordHighlights(lines, keys, caseSensitive)); },
-        kMaxShownLineChars, encoding_);
-  }
+  // The count waits for the line index: both read the whole file, and the index is what lets the
+  // user reach any line, so it gets the machine first. A step asked for meanwhile starts the count.
+  keyScanWaits_ = file_.isOpen() && !keys.isEmpty();
+  startWaitingKeyScan(file_.progress().complete);
   emit occurrencesChanged();
+}
+
+void LargeFileView::startWaitingKeyScan(bool now) {
+  if (!keyScanWaits_ || !now) return;
+  keyScanWaits_ = false;
+  keyScan_.start(
+      file_,
+      [keys = keys_, caseSensitive = caseSensitive_](const QString& lines) {
+        return mergeRanges(findWordHighlights(lines, keys, caseSensitive));
+      },
+      kMaxShownLineChars, encoding_);
+}
+
+OccurrenceCount LargeFileView::keyOccurrenceCount() const {
+  if (keyScanWaits_) return {0, false};
+  return keyScan_.count();
 }
 
 void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
@@ -215,6 +231,7 @@ void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
 }
 
 void LargeFileView::goToKeyOccurrence(bool forward) {
+  startWaitingKeyScan(true);
   const auto [from, to] = selection();
   stepIn(keyScan_, from, to, forward);
 }
@@ -374,6 +391,10 @@ QString LargeFileView::visibleText() const {
 
 void LargeFileView::onIndexChanged() {
   const LargeTextFile::Progress now = file_.progress();
+  if (keyScanWaits_ && now.complete) {
+    startWaitingKeyScan(true);
+    emit occurrencesChanged();
+  }
   if (now.lines == knownLines_ && now.indexedBytes == knownBytes_ && now.longestLine == longestLine_) return;
   // Lines already in view change only at the end of the text, or everywhere when it was cut short.
   const bool viewReachesEnd = cachedFirst_ + cached_.size() + 1 >= knownLines_;

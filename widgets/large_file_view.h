@@ -60,7 +60,7 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   // kStepWait; when they have not gone far enough by then, it is made as soon as they have,
   // and the window stays usable meanwhile.
   static constexpr std::chrono::milliseconds kStepWait{50};
-  OccurrenceCount keyOccurrenceCount() const override { return keyScan_.count(); }
+  OccurrenceCount keyOccurrenceCount() const override;
   void goToKeyOccurrence(bool forward) override;
   std::optional<std::size_t> currentKeyOccurrence() const override { return keyCurrent_; }
   void setFindText(const QString& text, bool caseSensitive) override;
@@ -136,6 +136,8 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   void drawLine(QPainter& painter, const LaidOutLine& line, qreal y, bool selectedPass) const;
   std::uint64_t scrollScale() const;
   // Steps through one scan's occurrences from the selection [from, to), now or once it can tell.
+  // Starts the key values' count that waits for the line index, when now is true.
+  void startWaitingKeyScan(bool now);
   void stepIn(OccurrenceScan& scan, TextPoint from, TextPoint to, bool forward);
   // Makes a step that was waiting for its scan when the scan can tell; says that counts changed.
   void onScanProgress();
@@ -151,6 +153,7 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   QString findText_;
   bool findCaseSensitive_ = false;
   OccurrenceScan keyScan_;
+  bool keyScanWaits_ = false;
   OccurrenceScan findScan_;
   std::optional<std::size_t> keyCurrent_;
   std::optional<std::size_t> findCurrent_;

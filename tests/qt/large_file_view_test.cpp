@@ -282,6 +282,35 @@ TEST_F(LargeFileViewTest, JumpsAnywhereAndReachesTheEnd) {
   EXPECT_EQ(view.firstVisibleLine(), 0u);
 }
 
+TEST_F(LargeFileViewTest, KeyCountWaitsForTheLineIndexUnlessAStepAsksForIt) {
+  std::string content = "one error here\n";
+  for (int line = 1; line < 1000000; ++line) content += "line " + std::to_string(line) + " of the log\n";
+  content += "last error\n";
+  const std::string path = dir.write("counted.log", content);
+
+  // Both read the whole file: the count starts once every line is indexed.
+  ASSERT_TRUE(view.loadTextFile(path));
+  view.highlightWords({"error"}, false);
+  ASSERT_FALSE(view.progress().complete);
+  bool countedBeforeIndexed = false;
+  ASSERT_TRUE(waitUntil([&] {
+    const bool indexed = view.progress().complete;
+    const OccurrenceCount count = view.keyOccurrenceCount();
+    if (!indexed && (count.found != 0 || count.complete)) countedBeforeIndexed = true;
+    return count.complete;
+  }));
+  EXPECT_FALSE(countedBeforeIndexed);
+  EXPECT_EQ(view.keyOccurrenceCount().found, 2u);
+
+  // A step asked for before the index is done starts the count at once.
+  ASSERT_TRUE(view.loadTextFile(path));
+  view.highlightWords({"error"}, false);
+  ASSERT_FALSE(view.progress().complete);
+  view.goToKeyOccurrence(true);
+  ASSERT_TRUE(waitUntil([&] { return view.selection().first == (TextPoint{0, 4}); }));
+  EXPECT_EQ(view.selection().second, (TextPoint{0, 9}));
+}
+
 TEST_F(LargeFileViewTest, FollowsAFileThatGrowsOrShrinksWhileShown) {
   const std::string path = dir.write("live.log", "one\ntwo\n");
   ASSERT_TRUE(load(path));

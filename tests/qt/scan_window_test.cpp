@@ -259,13 +259,18 @@ TEST_F(ScanWindowTest, AFileChosenDuringAScanIsShownAndStaysSelected) {
   QObject::connect(&poll, &QTimer::timeout, &window, [&] {
     if (window.lbFiles->count() < 2) return;
     poll.stop();
-    chosenWhileScanning = window.IsScanning;
+    if (!window.IsScanning) return;
+    chosenWhileScanning = true;
     // The user picks the second hit, as a click does.
     window.lbFiles->setCurrentRow(1);
     shownWhileScanning = window.SBnamePanel->text();
   });
-  duringScan([&] { poll.start(); });
-  scanBigTree();
+  // Hits reach the list a few times a second: on a quick or busy machine the whole scan may end
+  // before a second hit is listed, and then the scan is simply run again.
+  for (int attempt = 0; attempt < 5 && !chosenWhileScanning; ++attempt) {
+    duringScan([&] { poll.start(); });
+    scanBigTree();
+  }
   ASSERT_TRUE(chosenWhileScanning);
   EXPECT_EQ(shownWhileScanning, window.lbFiles->item(1)->text());
   EXPECT_FALSE(window.RV->toPlainText().isEmpty());
