@@ -91,7 +91,8 @@ std::vector<KeyFileVerdict> verdicts(const std::vector<std::string>& utf8Keys, b
   for (const auto& matcher : {makeUnicodeKeyMatcher(keys, unicodeOnly, caseSensitive),
                               makePortableUnicodeKeyMatcher(keys, unicodeOnly, caseSensitive)}) {
     const auto stream = matcher->newStream();
-    result.push_back(checkFileForKeys(path, *stream, keysNeedLineBreakNormalizing(keys), buffers, notAborted, true));
+    const bool normalize = keysNeedLineBreakNormalizing(keys) || keysNeedLineBreakNormalizing(unicodeOnly);
+    result.push_back(checkFileForKeys(path, *stream, normalize, buffers, notAborted, true));
   }
   return result;
 }
@@ -227,9 +228,6 @@ TEST(UnicodeKeys, AgreesWithTheDefinitionOnRandomFilesOfEveryEncoding) {
   std::mt19937 random(1251);
   const std::vector<std::string> alphabet = {"a", "A", "z", " ", "ё", "Ё", "е", "ж", "Ж", "р", "Р", "ѓ", "Ѓ",
                                              "σ", "Σ", "😀", "\r", "\n", "\r\n", "1"};
-  test::TempDir dir;
-  KeyFileBuffers buffers;
-  const std::atomic<bool> notAborted{false};
   for (int round = 0; round < 400; ++round) {
     std::vector<std::string> pieces;
     const std::size_t length = 1 + random() % 60;
@@ -251,20 +249,8 @@ TEST(UnicodeKeys, AgreesWithTheDefinitionOnRandomFilesOfEveryEncoding) {
     }
     const bool caseSensitive = random() % 2 == 0;
     const bool expected = definitionSays(keys, caseSensitive, bytes);
-    std::vector<std::string> inCodePage;
-    std::vector<std::string> unicodeOnly;
-    for (const std::string& k : keys) {
-      const cp1251::Encoded e = cp1251::fromUtf8(k);
-      if (e.ok) inCodePage.push_back(e.text);
-      else unicodeOnly.push_back(k);
-    }
-    const std::string path = dir.write("r.log", bytes);
-    const bool normalize = keysNeedLineBreakNormalizing(inCodePage) || keysNeedLineBreakNormalizing(unicodeOnly);
-    for (const auto& matcher : {makeUnicodeKeyMatcher(inCodePage, unicodeOnly, caseSensitive),
-                                makePortableUnicodeKeyMatcher(inCodePage, unicodeOnly, caseSensitive)}) {
-      const auto stream = matcher->newStream();
-      ASSERT_EQ(checkFileForKeys(path, *stream, normalize, buffers, notAborted, true),
-                expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss)
+    for (const KeyFileVerdict v : verdicts(keys, caseSensitive, bytes)) {
+      ASSERT_EQ(v, expected ? KeyFileVerdict::Hit : KeyFileVerdict::Miss)
           << "round " << round << " start " << static_cast<int>(fileStartOf(bytes)) << " case " << caseSensitive
           << " keys " << ::testing::PrintToString(keys) << " text " << ::testing::PrintToString(text);
     }
