@@ -298,16 +298,16 @@ void TfmMain::createSettingsPanel() {
   chbKeyWords = new QCheckBox(QStringLiteral("Ключевые значения"), GB);
   chbKeyWords->setObjectName(QStringLiteral("chbKeyWords"));
   chbKeyWords->setToolTip(QStringLiteral("Показывать только файлы, содержащие ключевые значения"));
-  chbKeyWords->setGeometry(315, 174, 129, 17);
+  chbKeyWords->setGeometry(315, 181, 129, 17);
   chbKeyWords->setChecked(true);
   chbCaseSens = new QCheckBox(QStringLiteral("Учитывать регистр"), GB);
   chbCaseSens->setObjectName(QStringLiteral("chbCaseSens"));
   chbCaseSens->setToolTip(QStringLiteral("Поиск / подсветка с учётом регистра"));
-  chbCaseSens->setGeometry(315, 194, 129, 17);
+  chbCaseSens->setGeometry(315, 204, 129, 17);
   chbUtf = new QCheckBox(QStringLiteral("Также UTF-8 и UTF-16"), GB);
   chbUtf->setObjectName(QStringLiteral("chbUtf"));
   chbUtf->setToolTip(QStringLiteral("Искать и показывать ключевые значения также в файлах UTF-8 и UTF-16"));
-  chbUtf->setGeometry(315, 214, 170, 17);
+  chbUtf->setGeometry(315, 221, 170, 17);
 
   // Only the group box's caption is bold: the weight is set outright, or the children would
   // inherit the caption's.
