@@ -77,11 +77,12 @@ std::size_t startGroup(FileStart start) {
   switch (start) {
     case FileStart::Cp1251:
       return 1;
-    case FileStart::Utf8:
-    case FileStart::Utf8Bom:
     case FileStart::Utf16Le:
     case FileStart::Utf16Be:
       return 2;
+    // A UTF-8 file is still searched for the Windows-1251 forms: the option only adds hits.
+    case FileStart::Utf8:
+    case FileStart::Utf8Bom:
     case FileStart::Plain:
       break;
   }

@@ -33,9 +33,9 @@ struct KeyForm {
 std::vector<KeyForm> keyForms(const std::vector<std::string>& keys, const std::vector<std::string>& unicodeOnlyKeys,
                               bool caseSensitive);
 
-// The forms split by the files they can count in, indexed by startGroup: files whose start does
-// not tell Windows-1251 from UTF-8 (both forms), Windows-1251 text, UTF-8 text (UTF-16 text
-// included, searched as UTF-8).
+// The forms split by the files they can count in, indexed by startGroup: files that may hold UTF-8
+// (both forms: a file with a UTF-8 start or mark still counts the Windows-1251 bytes it would count
+// without the option), Windows-1251 text, UTF-16 text (searched as UTF-8).
 constexpr std::size_t kStartGroups = 3;
 std::array<std::vector<KeyForm>, kStartGroups> formsByStart(const std::vector<KeyForm>& forms);
 std::size_t startGroup(FileStart start);

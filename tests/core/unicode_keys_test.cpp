@@ -156,12 +156,13 @@ TEST(UnicodeKeys, AFormCountsOnlyWhereTheFilesStartAllowsIt) {
       {"UTF-16 bytes across code units", "ш", "\xFF\xFE" + std::string("\x41\x48\x04\x20", 4), false},
       {"UTF-16 bytes on code units", "ш", "\xFF\xFE" + std::string("\x41\x00\x48\x04", 4), true},
       {"UTF-16 bytes in a plain file", "ошибка", "ab" + errorLe, false},
-      {"code page bytes after the UTF-8 mark", "ошибка", "\xEF\xBB\xBF" + errorCp, false},
+      {"code page bytes after the UTF-8 mark", "ошибка", "\xEF\xBB\xBF" + errorCp, true},
       {"code page bytes in a plain file", "ошибка", "x " + errorCp, true},
-      // A file's first bytes beyond ASCII tell Windows-1251 from UTF-8 for the whole file.
+      // A file whose first bytes beyond ASCII are Windows-1251 is not searched for UTF-8; every
+      // other single-byte or UTF-8 file is still searched for the Windows-1251 bytes.
       {"UTF-8 bytes where the start tells Windows-1251", "ошибка",
        cp1251::fromUtf8("ёж ").text + std::string(5000, 'x') + "ошибка", false},
-      {"code page bytes where the start tells UTF-8", "ошибка", "ёж " + std::string(5000, 'x') + errorCp, false},
+      {"code page bytes where the start tells UTF-8", "ошибка", "ёж " + std::string(5000, 'x') + errorCp, true},
       {"code page bytes after a long ASCII start", "ошибка", std::string(5000, 'x') + errorCp, true},
       {"UTF-8 bytes after a long ASCII start", "ошибка", std::string(5000, 'x') + "ошибка", true},
       {"UTF-8 after a NUL", "ошибка", encoded("x\0"s "ошибка", Enc::Utf8), false},
@@ -173,8 +174,8 @@ TEST(UnicodeKeys, AFormCountsOnlyWhereTheFilesStartAllowsIt) {
   }
 }
 
-// The definition: the file's text in the encoding its start tells (both Windows-1251 and UTF-8
-// for a start that does not tell), cut at the first NUL unless it is UTF-16, as lines each
+// The definition: the file's text as Windows-1251 unless it is UTF-16, and also as UTF-8 unless its
+// start tells Windows-1251 or UTF-16, cut at the first NUL unless it is UTF-16, as lines each
 // followed by CR LF, holds the key value with letters folded by the code page's pairs.
 std::u32string folded(const std::string& utf8) {
   std::u32string out;
@@ -200,7 +201,7 @@ bool definitionSays(const std::vector<std::string>& utf8Keys, bool caseSensitive
   } else {
     const std::string beforeNul = bytes.substr(0, bytes.find('\0'));
     if (start != FileStart::Cp1251) texts.push_back(beforeNul);
-    if (start == FileStart::Cp1251 || start == FileStart::Plain) texts.push_back(cp1251::toUtf8(beforeNul));
+    texts.push_back(cp1251::toUtf8(beforeNul));
   }
   for (std::string& text : texts) {
     // The lines of the text; a NUL left in UTF-16 text is kept through the split as \x01.
