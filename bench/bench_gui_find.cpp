@@ -78,9 +78,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 // The peer: the whole file read and decoded once, as any count of it must at least do.
 double readAndDecode(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<QString> text = quintrel::readViewerText(path);
+  const std::optional<quintrel::ViewerText> text = quintrel::readViewerText(path);
   const double seconds = secondsSince(start);
-  std::printf("peer_chars=%lld\n", text ? static_cast<long long>(text->size()) : -1LL);
+  std::printf("peer_chars=%lld\n", text ? static_cast<long long>(text->text.size()) : -1LL);
   return seconds;
 }
 

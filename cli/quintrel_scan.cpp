@@ -26,7 +26,7 @@ constexpr int kExitError = 2;
 
 constexpr const char* kUsage =
     "Использование: quintrel-scan [--profile ФАЙЛ.pfl] [-m МАСКА]... [-k ЗНАЧЕНИЕ]... [--case]\n"
-    "                             [--no-keywords] [-0] ПАПКА\n"
+    "                             [--utf] [--no-keywords] [-0] ПАПКА\n"
     "\n"
     "Обходит ПАПКУ со всеми вложенными папками и печатает пути файлов, имя которых подходит\n"
     "к одной из масок и текст которых (до первого байта NUL) содержит хотя бы одно ключевое\n"
@@ -34,23 +34,27 @@ constexpr const char* kUsage =
     "её вложенных папок. Затем в поток ошибок выводится строка со счётчиками\n"
     "\"Просмотрено: N  Найдено: M  Время поиска: S сек\".\n"
     "\n"
-    "  -p, --profile ФАЙЛ   маски, ключевые значения и оба флажка из профиля (.pfl);\n"
-    "                       -m и -k добавляются к спискам профиля, --case и\n"
+    "  -p, --profile ФАЙЛ   маски, ключевые значения и флажки из профиля (.pfl);\n"
+    "                       -m и -k добавляются к спискам профиля, --case, --utf и\n"
     "                       --no-keywords заменяют его флажки\n"
     "  -m, --mask МАСКА     маска имени файла (* — любые символы, ? — один символ,\n"
     "                       регистр не учитывается); можно указать несколько раз\n"
     "  -k, --key ЗНАЧЕНИЕ   ключевое значение; можно указать несколько раз\n"
     "      --case           учитывать регистр букв в ключевых значениях\n"
+    "      --utf            искать ключевые значения также в файлах UTF-8 и UTF-16\n"
+    "                       (UTF-16 — по метке порядка байтов или текст UTF-16 LE без неё);\n"
+    "                       ключевое значение может содержать любые символы\n"
     "      --no-keywords    не проверять содержимое: выводить все файлы по маскам\n"
     "  -0, --null           завершать каждый путь байтом NUL вместо перевода строки\n"
     "  -h, --help           эта справка\n"
     "\n"
     "Маски и ключевые значения задаются в кодировке терминала (UTF-8) и ищутся в файлах\n"
-    "в кодировке Windows-1251. Код выхода: 0 — найдены файлы, 1 — не найдено ни одного,\n"
-    "2 — ошибка (в том числе отсутствующий или нечитаемый профиль).\n"
+    "в кодировке Windows-1251 (с --utf также в UTF-8 и UTF-16). Код выхода: 0 — найдены\n"
+    "файлы, 1 — не найдено ни одного, 2 — ошибка (в том числе отсутствующий или нечитаемый\n"
+    "профиль).\n"
     "\n"
     "Usage: quintrel-scan [--profile FILE.pfl] [-m MASK]... [-k VALUE]... [--case]\n"
-    "                     [--no-keywords] [-0] FOLDER\n"
+    "                     [--utf] [--no-keywords] [-0] FOLDER\n"
     "\n"
     "Walks FOLDER and all its subfolders and prints the path of every file whose name matches\n"
     "one of the masks and whose text (up to its first NUL byte) contains at least one key\n"
@@ -58,20 +62,23 @@ constexpr const char* kUsage =
     "writes the counts \"Просмотрено: N  Найдено: M  Время поиска: S сек\" (examined, found,\n"
     "search time in seconds) on one line to standard error.\n"
     "\n"
-    "  -p, --profile FILE   masks, key values and both options from a profile (.pfl);\n"
-    "                       -m and -k add to the profile's lists, --case and\n"
+    "  -p, --profile FILE   masks, key values and options from a profile (.pfl);\n"
+    "                       -m and -k add to the profile's lists, --case, --utf and\n"
     "                       --no-keywords override its options\n"
     "  -m, --mask MASK      a file-name mask (* any characters, ? one character, letter case\n"
     "                       ignored); repeat for more masks\n"
     "  -k, --key VALUE      a key value; repeat for more values\n"
     "      --case           match the letter case of key values\n"
+    "      --utf            also find key values in UTF-8 and UTF-16 files (UTF-16 by its\n"
+    "                       byte-order mark, or UTF-16 LE text without one); a key value\n"
+    "                       may then hold any character\n"
     "      --no-keywords    do not look into files: print every file whose name matches\n"
     "  -0, --null           end each path with a NUL byte instead of a newline\n"
     "  -h, --help           this help\n"
     "\n"
     "Masks and key values are given in the terminal's encoding (UTF-8) and searched for in\n"
-    "files as Windows-1251 text. Exit status: 0 files found, 1 none found, 2 error (a missing\n"
-    "or unreadable profile among them).\n";
+    "files as Windows-1251 text (with --utf also as UTF-8 and UTF-16). Exit status: 0 files\n"
+    "found, 1 none found, 2 error (a missing or unreadable profile among them).\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -102,6 +109,7 @@ struct Options {
   std::vector<std::string> keyArguments;  // -k, converted only once the key filter is known to be on
   std::optional<std::string> profile;
   std::optional<bool> caseSensitive;  // --case
+  std::optional<bool> utf;            // --utf
   std::optional<bool> keyFilter;      // --no-keywords
   bool nulTerminated = false;
   bool help = false;
@@ -142,6 +150,8 @@ bool parse(const std::vector<std::string>& arguments, Options& options, std::str
       options.profile = pathFromArgument(*profile);
     } else if (!optionsEnd && arg == "--case") {
       options.caseSensitive = true;
+    } else if (!optionsEnd && arg == "--utf") {
+      options.utf = true;
     } else if (!optionsEnd && arg == "--no-keywords") {
       options.keyFilter = false;
     } else if (!optionsEnd && (arg == "-0" || arg == "--null")) {
@@ -180,16 +190,38 @@ bool settle(Options& options, std::string& error) {
     }
     const Profile& profile = loaded.profile;
     settings.masks.insert(settings.masks.begin(), profile.masks.begin(), profile.masks.end());
-    settings.keys.insert(settings.keys.begin(), profile.keys.begin(), profile.keys.end());
     settings.keyFilter = profile.keyWords;
     settings.caseSensitive = profile.caseSensitive;
+    settings.unicodeForms = profile.utfEncodings;
+    if (options.utf) settings.unicodeForms = *options.utf;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < profile.keys.size(); ++i) {
+      const auto unicode = profile.unicodeKeys.find(i);
+      if (unicode == profile.unicodeKeys.end()) {
+        keys.push_back(profile.keys[i]);
+      } else if (settings.unicodeForms) {
+        settings.unicodeOnlyKeys.push_back(unicode->second);
+      } else if (options.keyFilter.value_or(profile.keyWords)) {
+        // The encodings are off: the key value is refused as the code page cannot hold it.
+        std::string unused;
+        toCodePage("Ключевое значение", unicode->second.c_str(), unused, error);
+        return false;
+      }
+    }
+    settings.keys.insert(settings.keys.begin(), keys.begin(), keys.end());
   }
   if (options.keyFilter) settings.keyFilter = *options.keyFilter;
   if (options.caseSensitive) settings.caseSensitive = *options.caseSensitive;
+  if (options.utf) settings.unicodeForms = *options.utf;
   // Without the key filter the key values are not used, so none of them can stand in the way.
   if (!settings.keyFilter) return true;
   for (const std::string& key : options.keyArguments) {
     std::string converted;
+    // With the encodings on, a key value the code page cannot hold is looked for in them alone.
+    if (settings.unicodeForms && !cp1251::fromUtf8(key).ok) {
+      settings.unicodeOnlyKeys.emplace_back(key);
+      continue;
+    }
     if (!toCodePage("Ключевое значение", key, converted, error)) return false;
     settings.keys.push_back(converted);
   }
@@ -210,7 +242,8 @@ int main(int argc, char** argv) {
   // The same checks, in the same order and with the same texts, as the window's scan button.
   if (!folderExists(options.settings.root)) return fail("Не найдена директория для сканирования!");
   if (options.settings.masks.empty()) return fail("Не заданы типы файлов!");
-  if (options.settings.keyFilter && options.settings.keys.empty()) return fail("Не заданы ключевые слова!");
+  if (options.settings.keyFilter && options.settings.keys.empty() && options.settings.unicodeOnlyKeys.empty())
+    return fail("Не заданы ключевые слова!");
 
   static char outputBuffer[1 << 16];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/text_encoding.h"
+
 namespace quintrel::cp1251 {
 
 namespace {
@@ -72,22 +74,15 @@ bool encodeChar(char32_t character, std::string& out) {
   return true;
 }
 
-void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    // The code page holds only characters of the basic plane.
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+Encoded failure(char32_t character) {
+  Encoded result;
+  result.ok = false;
+  result.unrepresentable = character;
+  return result;
 }
 
-// Decodes the UTF-8 sequence starting at pos and advances pos past it; U+FFFD for a malformed,
-// overlong, surrogate or out-of-range sequence.
+}  // namespace
+
 char32_t nextUtf8(std::string_view utf8, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(utf8[pos++]);
   if (lead < 0x80) return lead;
@@ -113,15 +108,6 @@ char32_t nextUtf8(std::string_view utf8, std::size_t& pos) {
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return kReplacement;
   return value;
 }
-
-Encoded failure(char32_t character) {
-  Encoded result;
-  result.ok = false;
-  result.unrepresentable = character;
-  return result;
-}
-
-}  // namespace
 
 const std::array<unsigned char, 256>& caseTable() {
   static const std::array<unsigned char, 256> table = [] {
@@ -219,6 +205,15 @@ Encoded fromUtf8(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t character = nextUtf8(utf8, pos);
     if (!encodeChar(character, result.text)) return failure(character);
+  }
+  return result;
+}
+
+std::string fromUtf8Lossy(std::string_view utf8) {
+  std::string result;
+  result.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (!encodeChar(nextUtf8(utf8, pos), result)) result.push_back('?');
   }
   return result;
 }

@@ -31,6 +31,10 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 std::string toUtf8(std::string_view text);
 std::u16string toUtf16(std::string_view text);
 
+// Decodes the UTF-8 sequence starting at pos and advances pos past it; U+FFFD for a malformed,
+// overlong, surrogate or out-of-range sequence.
+char32_t nextUtf8(std::string_view utf8, std::size_t& pos);
+
 // Result of converting Unicode text into Windows-1251.
 struct Encoded {
   std::string text;          // the converted text, valid only when ok
@@ -38,6 +42,8 @@ struct Encoded {
   char32_t unrepresentable = 0;  // the first such character (U+FFFD for invalid UTF-8)
 };
 Encoded fromUtf8(std::string_view utf8);
+// The text in Windows-1251 with "?" for each character the code page lacks.
+std::string fromUtf8Lossy(std::string_view utf8);
 Encoded fromUtf16(std::u16string_view utf16);
 // As the system's own conversion does: each character the code page lacks becomes replacement.
 std::string fromUtf16Replacing(std::u16string_view utf16, char replacement = '?');

@@ -1,5 +1,6 @@
 #include "core/ini_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/cp1251.h"
@@ -207,6 +208,15 @@ void IniFile::eraseSection(std::string_view section) {
   if (header == kNone) return;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
                lines_.begin() + static_cast<std::ptrdiff_t>(sectionEnd(header)));
+}
+
+void IniFile::eraseKey(std::string_view section, std::string_view key) {
+  const std::size_t header = findSection(section);
+  if (header == kNone) return;
+  const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(header + 1);
+  const auto last = lines_.begin() + static_cast<std::ptrdiff_t>(sectionEnd(header));
+  lines_.erase(std::remove_if(first, last, [&](const Line& line) { return line.kind == Kind::Key && sameName(line.name, key); }),
+               last);
 }
 
 }  // namespace quintrel

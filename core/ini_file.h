@@ -57,6 +57,8 @@ class IniFile {
   void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
   // Removes the section's header and everything up to the next section; a missing one is no error.
   void eraseSection(std::string_view section);
+  // Removes every line of the key in the section; a missing one is no error.
+  void eraseKey(std::string_view section, std::string_view key);
 
  private:
   enum class Kind { Other, Section, Key };

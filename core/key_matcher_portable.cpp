@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
+#include "core/key_forms.h"
 #include "core/key_matcher.h"
 
 namespace quintrel {
@@ -77,7 +78,7 @@ class PortableKeyMatcher final : public KeyMatcher {
   class PortableStream final : public Stream {
    public:
     explicit PortableStream(const PortableKeyMatcher& m) : m_(m) {}
-    void reset() override { window_.clear(); }
+    void reset(FileStart) override { window_.clear(); }
     bool feed(const char* data, std::size_t size) override {
       const std::size_t carried = window_.size();
       window_.resize(carried + size);
@@ -130,7 +131,117 @@ class PortableKeyMatcher final : public KeyMatcher {
   std::unordered_map<unsigned, std::vector<std::string>> buckets_;
 };
 
+// Looks for byte forms whose characters may each have two byte sequences: at every position whose
+// byte can start some form, the forms starting with it are tried, each character by whichever of
+// its sequences is there (the sequences of one character never start one another).
+class PortableFormMatcher final : public KeyMatcher {
+ public:
+  explicit PortableFormMatcher(std::vector<KeyForm> forms) : forms_(std::move(forms)) {
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+      std::size_t longest = 0;
+      for (const auto& alternatives : forms_[i].characters) {
+        std::size_t size = 0;
+        for (const std::string& a : alternatives) size = std::max(size, a.size());
+        longest += size;
+      }
+      maxLength_ = std::max(maxLength_, longest);
+      for (const std::string& a : forms_[i].characters.front()) {
+        auto& starting = byFirstByte_[static_cast<unsigned char>(a[0])];
+        if (starting.empty() || starting.back() != i) starting.push_back(i);
+      }
+    }
+  }
+
+  std::unique_ptr<Stream> newStream() const override { return std::make_unique<FormStream>(*this); }
+
+ private:
+  class FormStream final : public Stream {
+   public:
+    explicit FormStream(const PortableFormMatcher& m) : m_(m) {}
+    void reset(FileStart) override { window_.clear(); }
+    bool feed(const char* data, std::size_t size) override {
+      window_.append(data, size);
+      if (m_.search(window_)) return true;
+      const std::size_t keep = std::min(window_.size(), m_.maxLength_ > 0 ? m_.maxLength_ - 1 : 0);
+      window_.erase(0, window_.size() - keep);
+      return false;
+    }
+
+   private:
+    const PortableFormMatcher& m_;
+    std::string window_;
+  };
+
+  // Whether the form's bytes are at the start of text.
+  static bool matchesAt(const KeyForm& form, std::string_view text) {
+    std::size_t at = 0;
+    for (const auto& alternatives : form.characters) {
+      const auto present = std::find_if(alternatives.begin(), alternatives.end(), [&](const std::string& a) {
+        return text.size() - at >= a.size() && text.compare(at, a.size(), a) == 0;
+      });
+      if (present == alternatives.end()) return false;
+      at += present->size();
+    }
+    return true;
+  }
+
+  bool search(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      for (const std::size_t f : byFirstByte_[static_cast<unsigned char>(text[i])])
+        if (matchesAt(forms_[f], text.substr(i))) return true;
+    return false;
+  }
+
+  std::vector<KeyForm> forms_;
+  std::size_t maxLength_ = 0;
+  std::array<std::vector<std::size_t>, 256> byFirstByte_;
+};
+
+class ByStartKeyMatcher final : public KeyMatcher {
+ public:
+  explicit ByStartKeyMatcher(std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts) : parts_(std::move(parts)) {}
+  std::unique_ptr<Stream> newStream() const override { return std::make_unique<ByStartStream>(*this); }
+
+ private:
+  class ByStartStream final : public Stream {
+   public:
+    explicit ByStartStream(const ByStartKeyMatcher& m) {
+      for (std::size_t i = 0; i < streams_.size(); ++i)
+        if (m.parts_[i]) streams_[i] = m.parts_[i]->newStream();
+    }
+    void reset(FileStart start) override {
+      active_ = streams_[startGroup(start)].get();
+      if (active_) active_->reset(start);
+    }
+    bool feed(const char* data, std::size_t size) override { return active_ && active_->feed(data, size); }
+
+   private:
+    std::array<std::unique_ptr<Stream>, kStartGroups> streams_;
+    Stream* active_ = nullptr;
+  };
+
+  std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts_;
+};
+
 }  // namespace
+
+std::unique_ptr<KeyMatcher> makePortableFormMatcher(std::vector<KeyForm> forms) {
+  return std::make_unique<PortableFormMatcher>(std::move(forms));
+}
+
+std::unique_ptr<KeyMatcher> makeKeyMatcherByStart(std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts) {
+  return std::make_unique<ByStartKeyMatcher>(std::move(parts));
+}
+
+std::unique_ptr<KeyMatcher> makePortableUnicodeKeyMatcher(const std::vector<std::string>& keys,
+                                                          const std::vector<std::string>& unicodeOnlyKeys,
+                                                          bool caseSensitive) {
+  std::array<std::vector<KeyForm>, kStartGroups> groups = formsByStart(keyForms(keys, unicodeOnlyKeys, caseSensitive));
+  std::array<std::unique_ptr<KeyMatcher>, kStartGroups> parts;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (!groups[i].empty()) parts[i] = makePortableFormMatcher(std::move(groups[i]));
+  return makeKeyMatcherByStart(std::move(parts));
+}
 
 std::unique_ptr<KeyMatcher> makePortableKeyMatcher(const std::vector<std::string>& keys, bool caseSensitive) {
   return std::make_unique<PortableKeyMatcher>(keys, caseSensitive);

@@ -1,5 +1,7 @@
 #include "core/profile_file.h"
 
+#include <utility>
+
 #include "core/cp1251.h"
 
 namespace quintrel {
@@ -13,15 +15,27 @@ constexpr std::string_view kProfComment = "ProfComment";
 constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kKeyWords = "KeyWords";
 constexpr std::string_view kCaseSens = "CaseSens";
+constexpr std::string_view kUtfEncodings = "UtfEncodings";
+constexpr std::string_view kUtfValues = "UtfValues";
 constexpr std::string_view kEncodedLineBreak = "#13#10";
 
-void storeList(IniFile& file, std::string_view section, const std::vector<std::string>& items) {
+// unicode: items to store in UtfValues too, by index, under the same key as in section.
+void storeList(IniFile& file, std::string_view section, const std::vector<std::string>& items,
+               const std::map<std::size_t, std::string>* unicode = nullptr) {
   file.eraseSection(section);
+  std::vector<std::pair<int, const std::string*>> unicodeItems;
   int key = 0;
-  for (const std::string& item : items) {
-    if (item.empty()) continue;
-    file.writeString(section, std::to_string(key++), "~" + item);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].empty()) continue;
+    if (unicode) {
+      const auto it = unicode->find(i);
+      if (it != unicode->end()) unicodeItems.emplace_back(key, &it->second);
+    }
+    file.writeString(section, std::to_string(key++), "~" + items[i]);
   }
+  if (!unicode) return;
+  file.eraseSection(kUtfValues);
+  for (const auto& [itemKey, text] : unicodeItems) file.writeString(kUtfValues, std::to_string(itemKey), "~" + *text);
 }
 
 std::vector<std::string> readList(const IniFile& file, std::string_view section) {
@@ -53,11 +67,17 @@ std::string withCrLfBreaks(std::string_view text) {
 
 void storeProfile(IniFile& file, const Profile& profile) {
   storeList(file, kExtensions, profile.masks);
-  storeList(file, kValues, profile.keys);
+  const std::map<std::size_t, std::string> none;
+  storeList(file, kValues, profile.keys, profile.utfEncodings ? &profile.unicodeKeys : &none);
   file.writeString(kComment, kProfComment,
                    cp1251::replaceAll(withCrLfBreaks(profile.description), "\r\n", kEncodedLineBreak));
   file.writeString(kOptions, kKeyWords, profile.keyWords ? "1" : "0");
   file.writeString(kOptions, kCaseSens, profile.caseSensitive ? "1" : "0");
+  if (profile.utfEncodings) {
+    file.writeString(kOptions, kUtfEncodings, "1");
+  } else {
+    file.eraseKey(kOptions, kUtfEncodings);
+  }
 }
 
 Profile readProfile(const IniFile& file) {
@@ -67,6 +87,11 @@ Profile readProfile(const IniFile& file) {
   profile.description = cp1251::replaceAll(file.readString(kComment, kProfComment, ""), kEncodedLineBreak, "\r\n");
   profile.keyWords = file.readInteger(kOptions, kKeyWords, 1) != 0;
   profile.caseSensitive = file.readInteger(kOptions, kCaseSens, 0) != 0;
+  profile.utfEncodings = file.readInteger(kOptions, kUtfEncodings, 0) != 0;
+  for (std::size_t i = 0; i < profile.keys.size(); ++i) {
+    const std::string value = file.readString(kUtfValues, std::to_string(i), "");
+    if (!value.empty()) profile.unicodeKeys[i] = value.substr(1);
+  }
   return profile;
 }
 

@@ -2,6 +2,8 @@
 // Profile files (".pfl"): the mask list, the key-value list, the description and the two options
 // of one named profile, in an INI file.
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,19 @@ struct Profile {
   std::string description;  // lines separated by CR LF
   bool keyWords = true;     // list only files that contain a key value
   bool caseSensitive = false;
+  // Also look into UTF-8 and UTF-16 files. Stored only when on, as "UtfEncodings=1" in Options.
+  bool utfEncodings = false;
+  // Key values the code page cannot hold, by their index in keys, in UTF-8 (keys holds them with
+  // "?" for each character the code page lacks). Stored, with utfEncodings on, in the section
+  // UtfValues under the key of the item in Values, as "~" followed by the UTF-8 text.
+  std::map<std::size_t, std::string> unicodeKeys{};
 };
 
 // Writes the profile into the file's content: both list sections rewritten ("~" before each item,
 // empty items left out, keys 0, 1, ... without gaps, no section for a list without items), the
-// description with each line break as "#13#10", the options as "1" or "0". Other sections and keys
-// stay as they are. Throws IniFormatError for an item holding a line break.
+// description with each line break as "#13#10", the options as "1" or "0"; UtfEncodings and the
+// section UtfValues only while utfEncodings is on (an earlier save's are removed otherwise). Other
+// sections and keys stay as they are. Throws IniFormatError for an item holding a line break.
 void storeProfile(IniFile& file, const Profile& profile);
 
 // Reads a profile: a list section with n keys gives n items, item i being the value of key "i"

@@ -23,9 +23,14 @@ class OrderedFilter {
   // A filter thread that fails (memory running out) ends the scan as an abort would, and
   // error() then tells why.
   // Each result emitted counts one more file in `examined`.
-  OrderedFilter(std::shared_future<std::shared_ptr<const KeyMatcher>> matcher, bool normalize, unsigned workers,
-                std::atomic<bool>& aborted, std::atomic<std::uint64_t>& examined)
-      : matcher_(std::move(matcher)), normalize_(normalize), aborted_(aborted), examined_(examined), slots_(kCapacity) {
+  OrderedFilter(std::shared_future<std::shared_ptr<const KeyMatcher>> matcher, bool normalize, bool byStart,
+                unsigned workers, std::atomic<bool>& aborted, std::atomic<std::uint64_t>& examined)
+      : matcher_(std::move(matcher)),
+        normalize_(normalize),
+        byStart_(byStart),
+        aborted_(aborted),
+        examined_(examined),
+        slots_(kCapacity) {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
   }
 
@@ -135,7 +140,7 @@ class OrderedFilter {
       const std::string path = slots_[index % kCapacity].path;
       lock.unlock();
       const KeyFileVerdict verdict = aborted_ ? KeyFileVerdict::Aborted
-                                              : checkFileForKeys(path, *stream, normalize_, buffers, aborted_);
+                                              : checkFileForKeys(path, *stream, normalize_, buffers, aborted_, byStart_);
       lock.lock();
       slots_[index % kCapacity].state = verdict == KeyFileVerdict::Hit ? kHit : kMiss;
       if (index == head_ || aborted_) slotDone_.notify_all();
@@ -144,6 +149,7 @@ class OrderedFilter {
 
   const std::shared_future<std::shared_ptr<const KeyMatcher>> matcher_;
   const bool normalize_;
+  const bool byStart_;
   std::atomic<bool>& aborted_;
   std::atomic<std::uint64_t>& examined_;
   const int uncaughtAtStart_ = std::uncaught_exceptions();
@@ -186,8 +192,10 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
     if (callbacks.progress) callbacks.progress();
     if (aborted_) walker_.abort();
   };
-  const bool anyUsableKey =
-      std::any_of(settings.keys.begin(), settings.keys.end(), [](const std::string& key) { return !key.empty(); });
+  const auto anyUsable = [](const std::vector<std::string>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [](const std::string& key) { return !key.empty(); });
+  };
+  const bool anyUsableKey = anyUsable(settings.keys) || (settings.unicodeForms && anyUsable(settings.unicodeOnlyKeys));
 
   if (!settings.keyFilter) {
     // A file is examined by its name alone.
@@ -212,16 +220,20 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
   if (compiling_.joinable()) compiling_.join();
   auto compiled = std::make_shared<std::promise<std::shared_ptr<const KeyMatcher>>>();
   std::shared_future<std::shared_ptr<const KeyMatcher>> matcher = compiled->get_future().share();
-  compiling_ = std::thread([compiled, keys = settings.keys, caseSensitive = settings.caseSensitive] {
+  compiling_ = std::thread([compiled, keys = settings.keys, unicodeForms = settings.unicodeForms,
+                            unicodeOnlyKeys = settings.unicodeOnlyKeys, caseSensitive = settings.caseSensitive] {
     try {
-      compiled->set_value(makeKeyMatcher(keys, caseSensitive));
+      compiled->set_value(unicodeForms ? makeUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive)
+                                       : makeKeyMatcher(keys, caseSensitive));
     } catch (...) {
       compiled->set_exception(std::current_exception());
     }
   });
   std::exception_ptr error;
   {
-    OrderedFilter filter(matcher, keysNeedLineBreakNormalizing(settings.keys), workers, aborted_, examined_);
+    const bool normalize = keysNeedLineBreakNormalizing(settings.keys) ||
+                           (settings.unicodeForms && keysNeedLineBreakNormalizing(settings.unicodeOnlyKeys));
+    OrderedFilter filter(matcher, normalize, settings.unicodeForms, workers, aborted_, examined_);
     struct FilterInUse {
       ScanEngine& engine;
       ~FilterInUse() { engine.setFilter(nullptr); }

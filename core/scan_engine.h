@@ -25,6 +25,11 @@ struct ScanSettings {
   bool caseSensitive = false;       // otherwise the fixed case table of the code page
   std::vector<std::string> keys;    // Windows-1251; empty keys never match
   unsigned workers = 0;             // filter threads; 0 picks one per processor
+  // Also look for the key values in UTF-8 and UTF-16 files (UTF-16 known by its byte-order mark,
+  // or little-endian text without one), with unicodeOnlyKeys, key values in UTF-8 that the code
+  // page cannot hold, searched in those encodings alone.
+  bool unicodeForms = false;
+  std::vector<std::string> unicodeOnlyKeys{};
 };
 
 class ScanEngine {

@@ -304,6 +304,10 @@ void TfmMain::createSettingsPanel() {
   chbCaseSens->setObjectName(QStringLiteral("chbCaseSens"));
   chbCaseSens->setToolTip(QStringLiteral("Поиск / подсветка с учётом регистра"));
   chbCaseSens->setGeometry(315, 204, 129, 17);
+  chbUtf = new QCheckBox(QStringLiteral("Также UTF-8 и UTF-16"), GB);
+  chbUtf->setObjectName(QStringLiteral("chbUtf"));
+  chbUtf->setToolTip(QStringLiteral("Искать и показывать ключевые значения также в файлах UTF-8 и UTF-16"));
+  chbUtf->setGeometry(315, 221, 170, 17);
 
   // Only the group box's caption is bold: the weight is set outright, or the children would
   // inherit the caption's.
@@ -379,6 +383,11 @@ void TfmMain::createStatusBars() {
   SBnameNote = plainLabel(SBname, QStringLiteral("SBnameNote"));
   SBnameNote->hide();
   SBname->addPermanentWidget(SBnameNote);
+  SBnameEncoding = plainLabel(SBname, QStringLiteral("SBnameEncoding"));
+  SBnameEncoding->setToolTip(QStringLiteral("Кодировка показанного файла"));
+  SBnameEncoding->setContentsMargins(0, 0, 6, 0);
+  SBnameEncoding->hide();
+  SBname->addPermanentWidget(SBnameEncoding);
   SBnameCount = plainLabel(SBname, QStringLiteral("SBnameCount"));
   // Its accessible name is the count it shows, as for the other panels.
   SBnameCount->setToolTip(QStringLiteral("Сколько выделенных вхождений ключевых значений в показанном файле; "

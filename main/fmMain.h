@@ -200,6 +200,7 @@ class TfmMain : public QMainWindow {
   QPlainTextEdit* ProfComment = nullptr;
   QCheckBox* chbKeyWords = nullptr;
   QCheckBox* chbCaseSens = nullptr;
+  QCheckBox* chbUtf = nullptr;  // also UTF-8 and UTF-16 files
   QLabel* Label6 = nullptr;
   QPushButton* btAddReg = nullptr;
   QPushButton* btDelReg = nullptr;
@@ -215,6 +216,7 @@ class TfmMain : public QMainWindow {
   QLabel* SBnamePanel = nullptr;  // the one panel of SBname
   QLabel* SBnameNote = nullptr;   // says why a large file is shown read-only, and how its indexing goes
   QLabel* SBnameCount = nullptr;  // the key values' highlighted stretches in the shown file
+  QLabel* SBnameEncoding = nullptr;  // the shown file's encoding, while UTF-8 and UTF-16 are looked for
   // Under the viewer: finds a text in the shown file.
   quintrel::FindBar* PanFind = nullptr;
   QStatusBar* SBStat = nullptr;
@@ -285,6 +287,8 @@ class TfmMain : public QMainWindow {
   void updateLargeFileNote();
   // The key values' counter in SBname and the find bar's counter, from the shown view.
   void updateOccurrenceCounters();
+  // Shows the shown file's encoding while the encodings option is on.
+  void showEncoding();
   // The hits handed over so far; with dropLaterHits, none handed over afterwards is kept.
   std::vector<std::string> takePendingHits(bool dropLaterHits);
   void listHits(const std::vector<std::string>& batch);
@@ -303,6 +307,7 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<quintrel::ScanEngine> engine_;
   std::vector<std::string> scanMasks_;  // Windows-1251, taken at the scan's start
   std::vector<std::string> scanKeys_;
+  std::vector<std::string> scanUnicodeKeys_;  // UTF-8: key values the code page cannot hold
   std::thread worker_;
   bool walkActive_ = false;
   bool scanDeferred_ = false;

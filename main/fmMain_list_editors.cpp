@@ -1,4 +1,5 @@
 // The editors of the mask list and the key-value list.
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,10 +21,11 @@ void refreshEditBox(QLineEdit* edit, const QListWidget* list) {
 }
 
 // List items end up in profile files and are searched for as Windows-1251 bytes, so a text with a
-// character outside that code page is refused before it reaches a list.
-bool acceptListText(const QString& text, quintrel::Dialogs& dialogs, QWidget* parent) {
+// character outside that code page is refused before it reaches a list; a key value is not while
+// it is also searched for in UTF-8 and UTF-16 (anyScript).
+bool acceptListText(const QString& text, quintrel::Dialogs& dialogs, QWidget* parent, bool anyScript = false) {
   const quintrel::cp1251::Encoded encoded = quintrel::cp1251::fromUtf8(text.toStdString());
-  if (encoded.ok) return true;
+  if (encoded.ok || anyScript) return true;
   const QString character = QString::fromUcs4(&encoded.unrepresentable, 1);
   dialogs.message(parent,
                   QString::fromUtf8("Значение содержит символ «%1», которого нет в кодировке "
@@ -45,7 +47,7 @@ void TfmMain::btAddExtClick() {
 }
 
 void TfmMain::btAddValueClick() {
-  if (!acceptListText(edValue->text(), dialogs_, this)) return;
+  if (!acceptListText(edValue->text(), dialogs_, this, chbUtf->isChecked())) return;
   quintrel::AddUniqueItem(edValue->text(), lbValues, dialogs_);
 }
 
@@ -65,7 +67,7 @@ void TfmMain::btModExtClick() {
 }
 
 void TfmMain::btModValueClick() {
-  if (!acceptListText(edValue->text(), dialogs_, this)) return;
+  if (!acceptListText(edValue->text(), dialogs_, this, chbUtf->isChecked())) return;
   quintrel::ReplaceSelectedItem(lbValues, edValue->text());
 }
 

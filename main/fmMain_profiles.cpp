@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -53,11 +54,20 @@ QStringList fromCodePage(const std::vector<std::string>& items) {
   return texts;
 }
 
-std::optional<std::vector<std::string>> itemsInCodePage(const QListWidget* list) {
+// The items in Windows-1251; nothing when one holds a character the code page lacks, unless
+// unicodeItems takes such items (in UTF-8, by row; the item then holds "?" for each such character).
+std::optional<std::vector<std::string>> itemsInCodePage(const QListWidget* list,
+                                                        std::map<std::size_t, std::string>* unicodeItems = nullptr) {
   std::vector<std::string> items;
   for (int row = 0; row < list->count(); ++row) {
-    quintrel::cp1251::Encoded encoded = quintrel::cp1251::fromUtf8(list->item(row)->text().toStdString());
-    if (!encoded.ok) return std::nullopt;
+    const std::string text = list->item(row)->text().toStdString();
+    quintrel::cp1251::Encoded encoded = quintrel::cp1251::fromUtf8(text);
+    if (!encoded.ok && unicodeItems) {
+      (*unicodeItems)[items.size()] = text;
+      encoded.text = quintrel::cp1251::fromUtf8Lossy(text);
+    } else if (!encoded.ok) {
+      return std::nullopt;
+    }
     items.push_back(std::move(encoded.text));
   }
   return items;
@@ -164,7 +174,9 @@ bool TfmMain::LoadProfile(const std::string& path) {
   // A file that cannot be read gives the profile of a file without sections.
   const quintrel::Profile profile = quintrel::loadProfileFile(path).profile;
   quintrel::SetListItems(lbExtensions, fromCodePage(profile.masks));
-  quintrel::SetListItems(lbValues, fromCodePage(profile.keys));
+  QStringList keys = fromCodePage(profile.keys);
+  for (const auto& [index, text] : profile.unicodeKeys) keys[static_cast<qsizetype>(index)] = QString::fromStdString(text);
+  quintrel::SetListItems(lbValues, keys);
   ProfComment->setPlainText(fromCodePage(profile.description));
   CurrProfileFile = path;
   GB->setTitle(kCaptionPrefix + QFile::decodeName(QByteArray::fromStdString(fileNameOf(path))));
@@ -175,14 +187,17 @@ bool TfmMain::LoadProfile(const std::string& path) {
   }
   chbKeyWords->setChecked(profile.keyWords);
   chbCaseSens->setChecked(profile.caseSensitive);
+  chbUtf->setChecked(profile.utfEncodings);
   chbKeyWordsClick();
   return true;
 }
 
 bool TfmMain::SaveProfile(const std::string& path) {
   quintrel::Profile profile;
+  profile.utfEncodings = chbUtf->isChecked();
   std::optional<std::vector<std::string>> masks = itemsInCodePage(lbExtensions);
-  std::optional<std::vector<std::string>> keys = itemsInCodePage(lbValues);
+  std::optional<std::vector<std::string>> keys =
+      itemsInCodePage(lbValues, profile.utfEncodings ? &profile.unicodeKeys : nullptr);
   const quintrel::cp1251::Encoded description = quintrel::cp1251::fromUtf8(descriptionText(ProfComment).toStdString());
   if (!masks || !keys || !description.ok) return false;
   profile.masks = std::move(*masks);
@@ -195,7 +210,10 @@ bool TfmMain::SaveProfile(const std::string& path) {
   return true;
 }
 
-void TfmMain::chbKeyWordsClick() { chbCaseSens->setEnabled(chbKeyWords->isChecked()); }
+void TfmMain::chbKeyWordsClick() {
+  chbCaseSens->setEnabled(chbKeyWords->isChecked());
+  chbUtf->setEnabled(chbKeyWords->isChecked());
+}
 
 void TfmMain::ProfListDblClick() {
   if (!LoadProfile(selectedProfilePath())) {

@@ -24,14 +24,20 @@ namespace {
 const QString kErrorCaption = QStringLiteral("Ошибка!");
 
 // The items of a list in Windows-1251. Fails with a message naming the first character the code
-// page lacks.
+// page lacks, unless unicodeItems takes such items (in UTF-8).
 std::optional<QString> itemsInCodePage(const QListWidget* list, const QString& itemRole,
-                                       std::vector<std::string>& items) {
+                                       std::vector<std::string>& items,
+                                       std::vector<std::string>* unicodeItems = nullptr) {
   items.clear();
   items.reserve(static_cast<std::size_t>(list->count()));
+  if (unicodeItems) unicodeItems->clear();
   for (int i = 0; i < list->count(); ++i) {
     const QString text = list->item(i)->text();
     quintrel::cp1251::Encoded encoded = quintrel::cp1251::fromUtf8(text.toStdString());
+    if (!encoded.ok && unicodeItems) {
+      unicodeItems->push_back(text.toStdString());
+      continue;
+    }
     if (!encoded.ok) {
       const char32_t bad = encoded.unrepresentable;
       return QStringLiteral("%1 «%2» содержит символ «%3» (U+%4), которого нет в кодировке Windows-1251!")
@@ -76,8 +82,11 @@ void TfmMain::btScanClick() {
   std::optional<QString> unencodable = itemsInCodePage(lbExtensions, QStringLiteral("Тип файлов"), scanMasks_);
   // Without the key filter the key values are not used, so none of them can stand in the way.
   scanKeys_.clear();
+  scanUnicodeKeys_.clear();
   if (!unencodable && chbKeyWords->isChecked()) {
-    unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_);
+    // With the encodings on, a key value the code page cannot hold is looked for in them alone.
+    unencodable = itemsInCodePage(lbValues, QStringLiteral("Ключевое значение"), scanKeys_,
+                                  chbUtf->isChecked() ? &scanUnicodeKeys_ : nullptr);
   }
   if (unencodable) {
     dialogs_.message(this, *unencodable, kErrorCaption, quintrel::Dialogs::Icon::Warning);
@@ -134,6 +143,8 @@ void TfmMain::RunSearch() {
   settings.keyFilter = chbKeyWords->isChecked();
   settings.caseSensitive = chbCaseSens->isChecked();
   settings.keys = std::move(scanKeys_);
+  settings.unicodeForms = chbUtf->isChecked();
+  settings.unicodeOnlyKeys = std::move(scanUnicodeKeys_);
   {
     const std::lock_guard lock(hitsMutex_);
     pendingHits_.clear();

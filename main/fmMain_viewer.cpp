@@ -114,6 +114,7 @@ void TfmMain::lbFilesClick() {
   quintrel::TextView& view = *shownView_;
   {
     ViewerUpdate update(view);
+    view.setEncodingDetection(chbUtf->isChecked());
     view.loadTextFile(path);
     keysShown_ = chbKeyWords->isChecked();
     if (keysShown_) HighlightValues();
@@ -126,7 +127,14 @@ void TfmMain::lbFilesClick() {
   updateOccurrenceCounters();
 }
 
+void TfmMain::showEncoding() {
+  const bool shown = fileShown_ && chbUtf->isChecked();
+  SBnameEncoding->setVisible(shown);
+  if (shown) SBnameEncoding->setText(QString::fromLatin1(quintrel::encodingName(shownView_->shownEncoding())));
+}
+
 void TfmMain::updateOccurrenceCounters() {
+  showEncoding();
   SBnameCount->setVisible(fileShown_ && keysShown_);
   if (fileShown_ && keysShown_)
     SBnameCount->setText(quintrel::keyOccurrenceText(shownView_->currentKeyOccurrence(), shownView_->keyOccurrenceCount()));
@@ -192,6 +200,7 @@ void TfmMain::ShowReadMe() {
   fileShown_ = false;
   keysShown_ = false;
   ViewerUpdate update(view);
+  view.setEncodingDetection(false);
   view.loadTextFile(path);
   GoToFirstParagraph();
 }

@@ -167,6 +167,14 @@ void LargeFileView::clearText() {
 bool LargeFileView::loadTextFile(const std::string& path) {
   clearText();
   const bool opened = file_.open(path);
+  encoding_ = TextEncoding::Cp1251;
+  if (opened && detectEncoding_) {
+    constexpr std::uint64_t kProbeBytes = std::uint64_t{1} << 20;
+    std::string start;
+    file_.readBytes(0, kProbeBytes, [&](std::string_view bytes) { start.append(bytes); });
+    const TextEncoding detected = detectTextEncoding(start, start.size() < kProbeBytes);
+    if (detected == TextEncoding::Utf8) encoding_ = detected;
+  }
   onIndexChanged();
   emit occurrencesChanged();
   return opened;
@@ -199,7 +207,7 @@ void LargeFileView::startWaitingKeyScan(bool now) {
       [keys = keys_, caseSensitive = caseSensitive_](const QString& lines) {
         return mergeRanges(findWordHighlights(lines, keys, caseSensitive));
       },
-      kMaxShownLineChars);
+      kMaxShownLineChars, encoding_);
 }
 
 OccurrenceCount LargeFileView::keyOccurrenceCount() const {
@@ -217,7 +225,7 @@ void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
   if (file_.isOpen() && !text.isEmpty()) {
     findScan_.start(
         file_, [text, caseSensitive](const QString& lines) { return findText(lines, text, caseSensitive); },
-        kMaxShownLineChars);
+        kMaxShownLineChars, encoding_);
   }
   emit occurrencesChanged();
 }
@@ -310,7 +318,7 @@ QString LargeFileView::selectedText() const {
   QString text;
   if (end <= start) return text;
   text.reserve(static_cast<qsizetype>(end - start));
-  ViewerTextDecoder decoder;
+  ViewerTextDecoder decoder(encoding_);
   file_.readBytes(start, end, [&](std::string_view bytes) { decoder.decode(bytes, text); });
   return text;
 }
@@ -336,7 +344,7 @@ std::vector<LargeFileView::ShownLine> LargeFileView::shownLines(std::uint64_t fi
   shown.reserve(read.size());
   for (const LineText& line : read) {
     ShownLine& out = shown.emplace_back();
-    out.text = decodeViewerText(line.bytes);
+    out.text = decodeViewerText(line.bytes, encoding_);
     if (!keys_.isEmpty()) {
       // Lines never share a highlight, so each is highlighted on its own as in the whole text.
       for (const TextRange& range : mergeRanges(findWordHighlights(out.text, keys_, caseSensitive_))) {

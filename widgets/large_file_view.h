@@ -45,7 +45,11 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   void beginUpdate() override;
   void endUpdate() override;
   void clearText() override;
+  // UTF-8 is told by the file's first megabyte. The view finds its lines by their bytes, so a
+  // UTF-16 file is shown as Windows-1251 here.
   bool loadTextFile(const std::string& path) override;
+  void setEncodingDetection(bool on) override { detectEncoding_ = on; }
+  TextEncoding shownEncoding() const override { return encoding_; }
   void showHeading(const QString& text) override;
   void highlightWords(const QStringList& keys, bool caseSensitive) override;
   void moveCaretToStart() override;
@@ -142,6 +146,8 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
 
   Dialogs& dialogs_;
   LargeTextFile file_;
+  bool detectEncoding_ = false;
+  TextEncoding encoding_ = TextEncoding::Cp1251;
   QStringList keys_;
   bool caseSensitive_ = false;
   QString findText_;

@@ -16,13 +16,15 @@ OccurrenceScan::OccurrenceScan(std::function<void()> onProgress) : onProgress_(s
 
 OccurrenceScan::~OccurrenceScan() { stop(); }
 
-void OccurrenceScan::start(const LargeTextFile& file, Finder finder, std::uint64_t maxColumns) {
+void OccurrenceScan::start(const LargeTextFile& file, Finder finder, std::uint64_t maxColumns,
+                           TextEncoding encoding) {
   stop();
   {
     const std::lock_guard lock(mutex_);
     running_ = true;
   }
-  thread_ = std::thread([this, &file, finder = std::move(finder), maxColumns] { run(file, finder, maxColumns); });
+  thread_ = std::thread(
+      [this, &file, finder = std::move(finder), maxColumns, encoding] { run(file, finder, maxColumns, encoding); });
 }
 
 void OccurrenceScan::stop() {
@@ -89,8 +91,9 @@ std::uint64_t OccurrenceScan::addFound(const QString& lines, const std::vector<T
   return line;
 }
 
-void OccurrenceScan::run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns) {
-  ViewerTextDecoder decoder;
+void OccurrenceScan::run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns,
+                         TextEncoding encoding) {
+  ViewerTextDecoder decoder(encoding);
   // Decoded text from the start of line pendingLine on, not yet searched.
   QString pending;
   std::uint64_t pendingLine = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/large_text_file.h"
+#include "core/text_encoding.h"
 #include "widgets/text_find.h"
 #include "widgets/word_highlights.h"
 
@@ -53,8 +54,10 @@ class OccurrenceScan {
 
   // Stops any scan under way and searches the file from its start. Only the first maxColumns
   // characters of a line are searched, and only occurrences that start before that are kept, as
-  // the view draws no more of a line. The file must stay open until the scan is stopped.
-  void start(const LargeTextFile& file, Finder finder, std::uint64_t maxColumns);
+  // the view draws no more of a line. The file must stay open until the scan is stopped. The file
+  // is decoded from the encoding given, as the view decodes it.
+  void start(const LargeTextFile& file, Finder finder, std::uint64_t maxColumns,
+             TextEncoding encoding = TextEncoding::Cp1251);
   // Stops the scan at once and forgets what it found.
   void stop();
 
@@ -68,7 +71,7 @@ class OccurrenceScan {
   Step step(TextPoint from, TextPoint to, bool forward, std::chrono::milliseconds wait) const;
 
  private:
-  void run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns);
+  void run(const LargeTextFile& file, const Finder& finder, std::uint64_t maxColumns, TextEncoding encoding);
   // Adds what one search of whole lines found; firstLine: the line its text starts with. Returns
   // the line that follows them.
   std::uint64_t addFound(const QString& lines, const std::vector<TextRange>& ranges, std::uint64_t firstLine,

@@ -151,12 +151,13 @@ bool RichViewer::loadTextFile(const std::string& path) {
   findText_.clear();
   findMatchesStale_ = true;
   try {
-    std::optional<QString> text = readViewerText(path);
+    std::optional<ViewerText> text = readViewerText(path, detectEncoding_);
     if (!text) {
       clearText();
       return false;
     }
-    fileText_ = std::move(*text);
+    fileText_ = std::move(text->text);
+    shownEncoding_ = text->encoding;
     shownChars_ = partEnd(0);
     setPlainDocument(shownChars_ == fileText_.size() ? fileText_ : fileText_.left(shownChars_));
   } catch (const std::bad_alloc&) {

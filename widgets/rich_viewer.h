@@ -30,6 +30,8 @@ class RichViewer : public QPlainTextEdit, public TextView {
   void endUpdate() override;
   void clearText() override;
   bool loadTextFile(const std::string& path) override;
+  void setEncodingDetection(bool on) override { detectEncoding_ = on; }
+  TextEncoding shownEncoding() const override { return shownEncoding_; }
   void showHeading(const QString& text) override;
   void highlightWords(const QStringList& keys, bool caseSensitive) override;
   void moveCaretToStart() override;
@@ -99,6 +101,8 @@ class RichViewer : public QPlainTextEdit, public TextView {
   // While parts remain, the document holds exactly its first shownChars_ characters: any edit of
   // the user's appends the rest first.
   QString fileText_;
+  bool detectEncoding_ = false;
+  TextEncoding shownEncoding_ = TextEncoding::Cp1251;
   qsizetype shownChars_ = 0;  // how much of fileText_ the document holds
   int shownRevision_ = -1;    // the document's revision when it held just that
   std::optional<PendingHighlight> pendingHighlight_;  // for the parts still to come

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/text_encoding.h"
 #include "widgets/text_find.h"
 
 class QWidget;
@@ -32,6 +33,11 @@ class TextView {
   // shows as "?". A file that cannot be read, or that does not fit in memory, leaves the document
   // empty and returns false.
   virtual bool loadTextFile(const std::string& path) = 0;
+  // With detection on, a file loaded next is read in the encoding its bytes tell
+  // (detectTextEncoding) instead of Windows-1251.
+  virtual void setEncodingDetection(bool on) = 0;
+  // The encoding the shown file was read in.
+  virtual TextEncoding shownEncoding() const = 0;
   // Replaces the document with a single line in the heading style.
   virtual void showHeading(const QString& text) = 0;
   // Shows every whole-word occurrence of the key values, in list order, in the highlight style.

@@ -132,6 +132,24 @@ std::vector<std::string> sortedLines(const std::string& out) {
   return lines;
 }
 
+// A run of quintrel-scan on the tree and the files it should list, relative to the tree.
+struct Case {
+  std::vector<std::string> args;
+  std::vector<std::string> hits;
+};
+
+void expectHits(const std::vector<Case>& cases, const test::TempDir& tree, const test::TempDir& scratch) {
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(tree.path());
+    const Result r = runScan(args, scratch);
+    std::vector<std::string> expected;
+    for (const std::string& hit : c.hits) expected.push_back(tree.path() + "/" + hit);
+    EXPECT_EQ(sortedLines(r.out), expected) << args[0] << " " << args[1] << " " << r.err;
+    EXPECT_EQ(r.exitCode, c.hits.empty() ? 1 : 0);
+  }
+}
+
 TEST(QuintrelScan, ProfileGivesListsAndOptionsThatTheCommandLineExtendsAndOverrides) {
   test::TempDir tree;
   test::TempDir scratch;
@@ -140,16 +158,11 @@ TEST(QuintrelScan, ProfileGivesListsAndOptionsThatTheCommandLineExtendsAndOverri
   tree.write("c.log", "nothing\r\n");
   // "Ошибка" in Windows-1251.
   tree.write("d.log", "\xCE\xF8\xE8\xE1\xEA\xE0\r\n");
-  const std::string root = tree.path() + "/";
   const std::string filtered = scratch.write(
       "filtered.pfl", "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~ERROR\r\n[Options]\r\nKeyWords=1\r\nCaseSens=0\r\n");
   const std::string unfiltered = scratch.write("unfiltered.pfl", "[Extensions]\r\n0=~*.log\r\n[Options]\r\nKeyWords=0\r\n");
   const std::string caseSensitive =
       scratch.write("case.pfl", "[Extensions]\r\n0=~*.*\r\n[Values]\r\n0=~ERROR\r\n[Options]\r\nCaseSens=2\r\n");
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> hits;
-  };
   const std::vector<Case> cases = {
       {{"--profile", filtered}, {"a.log"}},
       {{"-m", "*.txt", "-p", filtered}, {"a.log", "b.txt"}},
@@ -159,14 +172,38 @@ TEST(QuintrelScan, ProfileGivesListsAndOptionsThatTheCommandLineExtendsAndOverri
       {{"--profile", unfiltered}, {"a.log", "c.log", "d.log"}},
       {{"--profile", caseSensitive}, {"b.txt"}},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = c.args;
-    args.push_back(tree.path());
+  expectHits(cases, tree, scratch);
+}
+
+TEST(QuintrelScan, TheEncodingsOptionFromTheCommandLineOrAProfile) {
+  test::TempDir tree;
+  test::TempDir scratch;
+  // "Ошибка" in Windows-1251, in UTF-8, in UTF-16 LE with its mark; a Greek word in UTF-8.
+  tree.write("a.log", "\xCE\xF8\xE8\xE1\xEA\xE0\r\n");
+  tree.write("b.log", "Ошибка\n");
+  tree.write("c.log", std::string("\xFF\xFE\x1E\x04\x48\x04\x38\x04\x31\x04\x3A\x04\x30\x04", 14));
+  tree.write("d.log", "σφάλμα\n");
+  // The option on, a Greek key value stored for the encodings, "ошибка" in Windows-1251.
+  const std::string utf = scratch.write("utf.pfl",
+                                        "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~??????\r\n1=~\xEE\xF8\xE8\xE1\xEA\xE0\r\n"
+                                        "[UtfValues]\r\n0=~σφάλμα\r\n[Options]\r\nUtfEncodings=1\r\n");
+  const std::vector<Case> cases = {
+      {{"-m", "*.log", "-k", "ошибка"}, {"a.log"}},
+      {{"-m", "*.log", "-k", "ошибка", "--utf"}, {"a.log", "b.log", "c.log"}},
+      {{"-m", "*.log", "-k", "ΣΦΆΛΜΑ", "--utf"}, {}},
+      {{"-m", "*.log", "-k", "σφάλμα", "--utf"}, {"d.log"}},
+      {{"--profile", utf}, {"a.log", "b.log", "c.log", "d.log"}},
+  };
+  expectHits(cases, tree, scratch);
+  // Without the option a key value the code page cannot hold is refused, also from a profile.
+  const std::string off = scratch.write("off.pfl",
+                                        "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~??????\r\n"
+                                        "[UtfValues]\r\n0=~σφάλμα\r\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-m", "*.log", "-k", "σφάλμα", tree.path()},
+                                               std::vector<std::string>{"--profile", off, tree.path()}}) {
     const Result r = runScan(args, scratch);
-    std::vector<std::string> expected;
-    for (const std::string& hit : c.hits) expected.push_back(root + hit);
-    EXPECT_EQ(sortedLines(r.out), expected) << args[0] << " " << args[1] << " " << r.err;
-    EXPECT_EQ(r.exitCode, c.hits.empty() ? 1 : 0);
+    EXPECT_EQ(r.exitCode, 2) << args[1];
+    EXPECT_NE(r.err.find("U+03C3"), std::string::npos) << r.err;
   }
 }
 

@@ -130,6 +130,42 @@ TEST_F(LargeFileViewTest, ShowsTheSameLinesAndHighlightsAsTheEditableViewer) {
   }
 }
 
+TEST_F(LargeFileViewTest, WithDetectionAUtf8FileIsShownCountedAndHighlightedAsTheEditableViewerShowsIt) {
+  std::string content = "\xEF\xBB\xBF";
+  for (int line = 0; line < 2000; ++line)
+    content += "12:00 ОШИБКА: ошибкам „ошибка“ σφάλμα #" + std::to_string(line) + (line % 2 ? "\r\n" : "\n");
+  const std::string path = dir.write("utf8.log", content);
+  const QStringList keys = {QStringLiteral("ошибка"), QStringLiteral("σφάλμα")};
+  RichViewer editable;
+  editable.setEncodingDetection(true);
+  view.setEncodingDetection(true);
+  editable.loadTextFile(path);
+  editable.highlightWords(keys, false);
+  editable.finishLoading();
+  ASSERT_TRUE(load(path));
+  view.highlightWords(keys, false);
+  EXPECT_EQ(view.shownEncoding(), TextEncoding::Utf8);
+  EXPECT_EQ(editable.shownEncoding(), TextEncoding::Utf8);
+
+  const std::vector<LargeFileView::ShownLine> lines = view.shownLines(0, view.progress().lines);
+  ASSERT_EQ(static_cast<int>(lines.size()), editable.document()->blockCount());
+  std::size_t row = 0;
+  for (QTextBlock block = editable.document()->begin(); block.isValid(); block = block.next(), ++row) {
+    ASSERT_EQ(lines[row].text, block.text()) << "line " << row;
+    ASSERT_EQ(lines[row].highlights, highlightsOf(block)) << "line " << row;
+  }
+  EXPECT_EQ(lines[0].highlights, (std::vector<TextRange>{{6, 6}, {23, 6}, {31, 6}}));
+  // The count comes from the file decoded on a thread of its own, in the same encoding.
+  ASSERT_TRUE(waitUntil([&] { return view.keyOccurrenceCount().complete; }));
+  EXPECT_EQ(view.keyOccurrenceCount().found, 3u * 2000u);
+
+  // Without detection the same file is Windows-1251 text, as always.
+  view.setEncodingDetection(false);
+  ASSERT_TRUE(load(path));
+  EXPECT_EQ(view.shownEncoding(), TextEncoding::Cp1251);
+  EXPECT_EQ(view.shownLines(0, 1).at(0).text.left(9), QStringLiteral("п»ї12:00 "));
+}
+
 TEST_F(LargeFileViewTest, CutsAVeryLongLineForTheViewOnlyAndKeepsItsHighlightsExact) {
   const std::size_t cut = LargeFileView::kMaxShownLineChars;
   // "error" just before the cut; "errors" across it, which is no whole word.

@@ -64,7 +64,7 @@ std::string makeLog() {
 
 // What highlighting each line of the whole text gives, as line, column and length.
 std::vector<LineRange> expectedRanges(const std::string& path) {
-  const QStringList lines = readViewerText(path).value().split(u'\n');
+  const QStringList lines = readViewerText(path).value().text.split(u'\n');
   std::vector<LineRange> expected;
   for (qsizetype line = 0; line < lines.size(); ++line) {
     for (const TextRange& range : mergeRanges(findWordHighlights(lines[line], kKeys, false))) {

@@ -164,6 +164,50 @@ TEST_F(ProfilesTest, SavingWritesTheFileAndShowsTheProfileAsStored) {
   EXPECT_TRUE(window->chbCaseSens->isChecked());
 }
 
+TEST_F(ProfilesTest, TheEncodingsOptionTakesKeyValuesOfAnyScriptAndIsStoredOnlyWhenOn) {
+  open();
+  setItems(window->lbExtensions, {"*.log"});
+  setItems(window->lbValues, {"ERROR"});
+  // Off, a key value the code page cannot hold is refused; on, it is taken; a mask never is.
+  window->edValue->setText(QStringLiteral("σφάλμα"));
+  window->btAddValueClick();
+  EXPECT_EQ(itemsOf(window->lbValues), QStringList{"ERROR"});
+  window->chbUtf->setChecked(true);
+  window->btAddValueClick();
+  EXPECT_EQ(itemsOf(window->lbValues), (QStringList{"ERROR", QStringLiteral("σφάλμα")}));
+  window->edExt->setText(QStringLiteral("*.σ"));
+  window->btAddExtClick();
+  EXPECT_EQ(itemsOf(window->lbExtensions), QStringList{"*.log"});
+  EXPECT_EQ(messageTexts().size(), 2);
+  dialogs.clear();
+
+  save(QStringLiteral("Utf"));
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(readWholeFile(profile("Utf.pfl")),
+            "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~ERROR\r\n1=~??????\r\n[UtfValues]\r\n1=~σφάλμα\r\n"
+            "[Comment]\r\nProfComment=\r\n[Options]\r\nKeyWords=1\r\nCaseSens=0\r\nUtfEncodings=1\r\n");
+  window->chbUtf->setChecked(false);
+  setItems(window->lbValues, {});
+  doubleClick(QStringLiteral("Utf.pfl"));
+  EXPECT_TRUE(window->chbUtf->isChecked());
+  EXPECT_EQ(itemsOf(window->lbValues), (QStringList{"ERROR", QStringLiteral("σφάλμα")}));
+
+  // Off again, the key value the code page lacks cannot be saved; without it the file is the
+  // same as one saved by a window without the option.
+  window->chbUtf->setChecked(false);
+  save(QStringLiteral("Utf"));
+  EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Ошибка при сохранении профиля!")});
+  setItems(window->lbValues, {"ERROR"});
+  save(QStringLiteral("Utf"));
+  EXPECT_EQ(readWholeFile(profile("Utf.pfl")),
+            "[Comment]\r\nProfComment=\r\n[Options]\r\nKeyWords=1\r\nCaseSens=0\r\n"
+            "[Extensions]\r\n0=~*.log\r\n[Values]\r\n0=~ERROR\r\n");
+  setItems(window->lbExtensions, {"*.log", "*.txt"});
+  window->ProfComment->setPlainText("Server logs\nkept for a week");
+  save(QStringLiteral("Fresh"));
+  EXPECT_EQ(readWholeFile(profile("Fresh.pfl")), kExample);
+}
+
 TEST_F(ProfilesTest, SavingIsRefusedWithoutMasksOrWithAnInvalidNameAndCancelChangesNothing) {
   open();
   save(QStringLiteral("NoMasks"));

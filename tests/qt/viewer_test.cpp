@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "main/fmMain.h"
 #include "main/window_rules.h"
@@ -128,6 +131,76 @@ TEST_F(ViewerTest, CyrillicKeyValuesFoldAgainstAWindows1251File) {
   EXPECT_FALSE(isHighlighted(formatAt(document, 7)));
   EXPECT_TRUE(isHighlighted(formatAt(document, 16)));
   EXPECT_TRUE(isHighlighted(formatAt(document, 28)));
+}
+
+// The stretches shown in the highlight style, as (start, length).
+std::vector<std::pair<int, int>> highlightedRanges(QTextDocument* document) {
+  std::vector<std::pair<int, int>> ranges;
+  const QString text = document->toPlainText();
+  for (int position = 0; position < text.size(); ++position) {
+    if (text[position] == u'\n' || !isHighlighted(formatAt(document, position))) continue;
+    if (!ranges.empty() && ranges.back().first + ranges.back().second == position) {
+      ++ranges.back().second;
+    } else {
+      ranges.emplace_back(position, 1);
+    }
+  }
+  return ranges;
+}
+
+std::string utf16Bytes(const QString& text, bool bigEndian) {
+  std::string out;
+  for (const QChar c : text) {
+    const char low = static_cast<char>(c.unicode() & 0xFF);
+    const char high = static_cast<char>(c.unicode() >> 8);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+TEST_F(ViewerTest, WithTheEncodingsOnUnicodeFilesAreDecodedAndHighlightedByWholeWords) {
+  window.lbValues->clear();
+  window.lbValues->addItems({QStringLiteral("ошибка"), QStringLiteral("σφάλμα"), QStringLiteral("ёж")});
+  window.chbUtf->setChecked(true);
+  // "ошибкам" and "Ёжик" are longer words; "„ошибка“" is set off by delimiters of the code page.
+  // A NUL character shows as "?"; it lies past the start that tells UTF-16 without a mark.
+  const QString text =
+      QStringLiteral("12:00 ОШИБКА: ошибкам σφάλμα „ошибка“\r\nЁЖ Ёжик ёж\r\n12:01 nothing to report\r\nnul\u0000\r\n");
+  const QString shown =
+      QStringLiteral("12:00 ОШИБКА: ошибкам σφάλμα „ошибка“\nЁЖ Ёжик ёж\n12:01 nothing to report\nnul?\n");
+  const std::vector<std::pair<int, int>> expected = {{6, 6}, {22, 6}, {30, 6}, {38, 2}, {46, 2}};
+  struct File {
+    const char* name;
+    std::string bytes;
+    const char* encoding;
+  };
+  const QByteArray utf8 = text.toUtf8();
+  const std::vector<File> files = {
+      {"u8.log", std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())), "UTF-8"},
+      {"u8bom.log", "\xEF\xBB\xBF" + std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())), "UTF-8"},
+      {"le.log", "\xFF\xFE" + utf16Bytes(text, false), "UTF-16 LE"},
+      {"be.log", "\xFE\xFF" + utf16Bytes(text, true), "UTF-16 BE"},
+      {"bare.log", utf16Bytes(text, false), "UTF-16 LE"},
+  };
+  for (const File& file : files) {
+    listAndSelect(temp.write(file.name, file.bytes));
+    EXPECT_EQ(shownText(), shown) << file.name;
+    EXPECT_EQ(highlightedRanges(window.RV->document()), expected) << file.name;
+    EXPECT_TRUE(window.SBnameEncoding->isVisible()) << file.name;
+    EXPECT_EQ(window.SBnameEncoding->text(), QString::fromLatin1(file.encoding)) << file.name;
+  }
+  // Windows-1251 text, and ASCII, still read as the code page.
+  listAndSelect(temp.write("cp.log", "\xEE\xF8\xE8\xE1\xEA\xE0 \xB8\xE6\r\n"));
+  EXPECT_EQ(shownText(), QStringLiteral("ошибка ёж\n"));
+  EXPECT_EQ(highlightedRanges(window.RV->document()), (std::vector<std::pair<int, int>>{{0, 6}, {7, 2}}));
+  EXPECT_EQ(window.SBnameEncoding->text(), QStringLiteral("Windows-1251"));
+
+  // Off, a UTF-8 file is read as the code page, as it always was, and no encoding is shown.
+  window.chbUtf->setChecked(false);
+  listAndSelect(temp.write("u8off.log", "ёж\n"));
+  EXPECT_EQ(shownText(), QStringLiteral("С‘Р¶\n"));
+  EXPECT_TRUE(highlightedRanges(window.RV->document()).empty());
+  EXPECT_FALSE(window.SBnameEncoding->isVisible());
 }
 
 TEST_F(ViewerTest, KeyWordFilterOffShowsNoHighlight) {
