@@ -25,6 +25,8 @@ trap stop_server EXIT
 # here, detached from every pipe, they never keep a test's output open, which would make the test
 # runner wait for its time limit.
 [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX" >&2
+# A server left running on this build's prefix (by an interrupted run) is replaced.
+stop_server
 setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
 setsid timeout -k 10 300 /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 cd "$build"
