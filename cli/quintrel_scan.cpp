@@ -13,6 +13,7 @@
 #include "core/profile_file.h"
 #include "core/scan_engine.h"
 #include "core/text_file.h"
+#include "platform/console.h"
 #include "platform/file_info.h"
 
 namespace {
@@ -91,7 +92,7 @@ std::string describeCharacter(char32_t c) {
 }
 
 // Converts a command-line text to Windows-1251, or explains why it cannot be.
-bool toCodePage(std::string_view what, const char* argument, std::string& out, std::string& error) {
+bool toCodePage(std::string_view what, const std::string& argument, std::string& out, std::string& error) {
   const cp1251::Encoded encoded = cp1251::fromUtf8(argument);
   if (encoded.ok) {
     out = encoded.text;
@@ -105,7 +106,7 @@ bool toCodePage(std::string_view what, const char* argument, std::string& out, s
 
 struct Options {
   ScanSettings settings;  // masks given by -m
-  std::vector<const char*> keyArguments;  // -k, converted only once the key filter is known to be on
+  std::vector<std::string> keyArguments;  // -k, converted only once the key filter is known to be on
   std::optional<std::string> profile;
   std::optional<bool> caseSensitive;  // --case
   std::optional<bool> utf;            // --utf
@@ -116,37 +117,37 @@ struct Options {
 };
 
 // Parses the command line; returns false with an error text on bad usage.
-bool parse(int argc, char** argv, Options& options, std::string& error) {
+bool parse(const std::vector<std::string>& arguments, Options& options, std::string& error) {
   bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const auto value = [&](std::string_view name) -> const char* {
-      if (i + 1 >= argc) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view arg = arguments[i];
+    const auto value = [&](std::string_view name) -> const std::string* {
+      if (i + 1 >= arguments.size()) {
         error = "Не задано значение для " + std::string(name) + " (missing value for " + std::string(name) + ")";
         return nullptr;
       }
-      return argv[++i];
+      return &arguments[++i];
     };
     if (!optionsEnd && arg == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && (arg == "-m" || arg == "--mask")) {
-      const char* mask = value(arg);
+      const std::string* mask = value(arg);
       if (!mask) return false;
       std::string converted;
-      if (!toCodePage("Маска", mask, converted, error)) return false;
+      if (!toCodePage("Маска", *mask, converted, error)) return false;
       options.settings.masks.push_back(converted);
     } else if (!optionsEnd && (arg == "-k" || arg == "--key")) {
-      const char* key = value(arg);
+      const std::string* key = value(arg);
       if (!key) return false;
-      options.keyArguments.push_back(key);
+      options.keyArguments.push_back(*key);
     } else if (!optionsEnd && (arg == "-p" || arg == "--profile")) {
-      const char* profile = value(arg);
+      const std::string* profile = value(arg);
       if (!profile) return false;
       if (options.profile) {
         error = "Можно указать только один профиль (only one profile may be given)";
         return false;
       }
-      options.profile = profile;
+      options.profile = pathFromArgument(*profile);
     } else if (!optionsEnd && arg == "--case") {
       options.caseSensitive = true;
     } else if (!optionsEnd && arg == "--utf") {
@@ -164,7 +165,7 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
       error = "Можно указать только одну папку (only one folder may be given)";
       return false;
     } else {
-      options.settings.root = std::string(arg);
+      options.settings.root = pathFromArgument(std::string(arg));
       options.folderGiven = true;
     }
   }
@@ -179,12 +180,12 @@ bool settle(Options& options, std::string& error) {
   if (options.profile) {
     const std::string& path = *options.profile;
     if (!fileExists(path)) {
-      error = "Файл профиля не найден: " + path + " (profile file not found)";
+      error = "Файл профиля не найден: " + printablePath(path) + " (profile file not found)";
       return false;
     }
     const LoadedProfile loaded = loadProfileFile(path);
     if (loaded.status != LoadedProfile::Status::Loaded) {
-      error = "Не удалось прочитать профиль " + path + ": " + loaded.error + " (the profile cannot be read)";
+      error = "Не удалось прочитать профиль " + printablePath(path) + ": " + loaded.error + " (the profile cannot be read)";
       return false;
     }
     const Profile& profile = loaded.profile;
@@ -214,7 +215,7 @@ bool settle(Options& options, std::string& error) {
   if (options.utf) settings.unicodeForms = *options.utf;
   // Without the key filter the key values are not used, so none of them can stand in the way.
   if (!settings.keyFilter) return true;
-  for (const char* key : options.keyArguments) {
+  for (const std::string& key : options.keyArguments) {
     std::string converted;
     // With the encodings on, a key value the code page cannot hold is looked for in them alone.
     if (settings.unicodeForms && !cp1251::fromUtf8(key).ok) {
@@ -232,7 +233,7 @@ bool settle(Options& options, std::string& error) {
 int main(int argc, char** argv) {
   Options options;
   std::string error;
-  if (!parse(argc, argv, options, error)) return fail(error);
+  if (!parse(startConsoleProgram(argc, argv), options, error)) return fail(error);
   if (options.help) {
     std::fputs(kUsage, stdout);
     return kExitHits;
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
   ScanEngine engine;
   ScanEngine::Callbacks callbacks;
   callbacks.hit = [&](const std::string& path) {
-    std::fwrite(path.data(), 1, path.size(), stdout);
+    const std::string printed = printablePath(path);
+    std::fwrite(printed.data(), 1, printed.size(), stdout);
     std::fputc(terminator, stdout);
     ++found;
     // Output nobody can read (a full disk, a closed pipe) ends the scan.

@@ -218,9 +218,12 @@ std::string fromUtf8Lossy(std::string_view utf8) {
   return result;
 }
 
-Encoded fromUtf16(std::u16string_view utf16) {
-  Encoded result;
-  result.text.reserve(utf16.size());
+namespace {
+
+// The characters of UTF-16 text one by one, a surrogate pair as one character and an unpaired
+// surrogate as U+FFFD; stops early when take returns false.
+template <typename Take>
+void eachUtf16Character(std::u16string_view utf16, Take take) {
   for (std::size_t pos = 0; pos < utf16.size(); ++pos) {
     char32_t character = utf16[pos];
     if (character >= 0xD800 && character <= 0xDBFF && pos + 1 < utf16.size() && utf16[pos + 1] >= 0xDC00 &&
@@ -228,11 +231,34 @@ Encoded fromUtf16(std::u16string_view utf16) {
       character = 0x10000 + ((character - 0xD800) << 10) + (utf16[pos + 1] - 0xDC00);
       ++pos;
     } else if (character >= 0xD800 && character <= 0xDFFF) {
-      character = kReplacement;  // an unpaired surrogate
+      character = kReplacement;
     }
-    if (!encodeChar(character, result.text)) return failure(character);
+    if (!take(character)) return;
   }
-  return result;
+}
+
+}  // namespace
+
+Encoded fromUtf16(std::u16string_view utf16) {
+  Encoded result;
+  result.text.reserve(utf16.size());
+  char32_t missing = 0;
+  eachUtf16Character(utf16, [&](char32_t character) {
+    if (encodeChar(character, result.text)) return true;
+    missing = character;
+    return false;
+  });
+  return missing ? failure(missing) : result;
+}
+
+std::string fromUtf16Replacing(std::u16string_view utf16, char replacement) {
+  std::string text;
+  text.reserve(utf16.size());
+  eachUtf16Character(utf16, [&](char32_t character) {
+    if (!encodeChar(character, text)) text += replacement;
+    return true;
+  });
+  return text;
 }
 
 }  // namespace quintrel::cp1251

@@ -45,5 +45,7 @@ Encoded fromUtf8(std::string_view utf8);
 // The text in Windows-1251 with "?" for each character the code page lacks.
 std::string fromUtf8Lossy(std::string_view utf8);
 Encoded fromUtf16(std::u16string_view utf16);
+// As the system's own conversion does: each character the code page lacks becomes replacement.
+std::string fromUtf16Replacing(std::u16string_view utf16, char replacement = '?');
 
 }  // namespace quintrel::cp1251

@@ -170,7 +170,9 @@ class OrderedFilter {
 using detail::OrderedFilter;
 
 ScanEngine::ScanEngine() = default;
-ScanEngine::~ScanEngine() = default;
+ScanEngine::~ScanEngine() {
+  if (compiling_.joinable()) compiling_.join();
+}
 
 void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
   if (running_.exchange(true)) return;
@@ -212,18 +214,21 @@ void ScanEngine::run(const ScanSettings& settings, const Callbacks& callbacks) {
   }
   const unsigned workers = settings.workers ? settings.workers : std::max(1u, std::thread::hardware_concurrency());
   // The key values compile while the walk begins, on a thread of their own that an abort need not
-  // wait for.
+  // wait for; it is joined by the next scan or by the engine's end, never left detached (a
+  // detached thread may still run at exit, and with MinGW's threads a scan sometimes ended in a
+  // failed thread operation while it was detached).
+  if (compiling_.joinable()) compiling_.join();
   auto compiled = std::make_shared<std::promise<std::shared_ptr<const KeyMatcher>>>();
   std::shared_future<std::shared_ptr<const KeyMatcher>> matcher = compiled->get_future().share();
-  std::thread([compiled, keys = settings.keys, unicodeForms = settings.unicodeForms,
-               unicodeOnlyKeys = settings.unicodeOnlyKeys, caseSensitive = settings.caseSensitive] {
+  compiling_ = std::thread([compiled, keys = settings.keys, unicodeForms = settings.unicodeForms,
+                            unicodeOnlyKeys = settings.unicodeOnlyKeys, caseSensitive = settings.caseSensitive] {
     try {
       compiled->set_value(unicodeForms ? makeUnicodeKeyMatcher(keys, unicodeOnlyKeys, caseSensitive)
                                        : makeKeyMatcher(keys, caseSensitive));
     } catch (...) {
       compiled->set_exception(std::current_exception());
     }
-  }).detach();
+  });
   std::exception_ptr error;
   {
     const bool normalize = keysNeedLineBreakNormalizing(settings.keys) ||

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/walker.h"
@@ -66,6 +67,8 @@ class ScanEngine {
   std::atomic<std::uint64_t> examined_{0};
   std::mutex filterMutex_;
   detail::OrderedFilter* filter_ = nullptr;
+  // The key values' compilation of the last scan with the filter.
+  std::thread compiling_;
 };
 
 }  // namespace quintrel

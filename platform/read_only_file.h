@@ -44,6 +44,9 @@ class ReadOnlyFile {
 
   std::intptr_t handle_ = -1;  // the system's handle of the open file
   std::uint64_t size_ = 0;
+  // Where read() goes on: every read names its offset, so that readAt() on other threads never
+  // moves it.
+  std::uint64_t position_ = 0;
   std::string error_;
   bool missing_ = false;
 };

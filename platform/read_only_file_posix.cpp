@@ -31,6 +31,7 @@ bool ReadOnlyFile::open(const std::string& path) {
   close();
   error_.clear();
   missing_ = false;
+  position_ = 0;
   // Look before opening so that devices are never opened; O_NONBLOCK keeps a FIFO swapped in
   // between from blocking the open, and fstat then refuses it.
   struct stat info {};
@@ -65,8 +66,11 @@ bool ReadOnlyFile::open(const std::string& path) {
 
 std::int64_t ReadOnlyFile::read(char* data, std::size_t capacity) {
   for (;;) {
-    const ssize_t got = ::read(static_cast<int>(handle_), data, capacity);
-    if (got >= 0) return got;
+    const ssize_t got = ::pread(static_cast<int>(handle_), data, capacity, static_cast<off_t>(position_));
+    if (got >= 0) {
+      position_ += static_cast<std::uint64_t>(got);
+      return got;
+    }
     if (errno == EINTR) continue;
     error_ = std::strerror(errno);
     return -1;

@@ -11,6 +11,7 @@
 #include "platform/file_descriptor_posix.h"
 #include "platform/folder_reader_posix.h"
 #include "platform/walker.h"
+#include "platform/walker_system.h"
 
 namespace quintrel {
 
@@ -88,9 +89,7 @@ enum class EntryKind { kOther, kFile, kFolder };
 // depth of the tree never reaches the call stack.
 class Walk {
  public:
-  Walk(const FolderReader& reader, const NameFilter& nameMatches, const FileWalker::Callbacks& callbacks,
-       const std::atomic<unsigned>& state, unsigned abortBit, std::atomic<std::uint64_t>& count)
-      : reader_(reader), nameMatches_(nameMatches), callbacks_(callbacks), state_(state), abortBit_(abortBit), count_(count) {}
+  explicit Walk(const detail::WalkContext& context) : context_(context) {}
 
   void run(const std::string& root) {
     path_ = root;
@@ -103,7 +102,7 @@ class Walk {
         stack_.pop_back();
         continue;
       }
-      if (abortRequested()) return;
+      if (context_.abortRequested()) return;
       const int parentFd = descriptorOfTop();
       if (parentFd < 0) {
         top.nextSubfolder = top.subfolders.size();
@@ -119,29 +118,27 @@ class Walk {
   }
 
  private:
-  bool abortRequested() const { return (state_.load(std::memory_order_relaxed) & abortBit_) != 0; }
-
   // Lists and examines one folder, whose path path_ holds, reporting its files; pushes it when it
   // has subfolders to walk. A folder that cannot be opened, or that is already on the way here (a
   // link back up the tree), is skipped. False when the walk was aborted.
   bool enter(int parentFd, std::string name) {
-    FileDescriptor folder(reader_.openFolder(parentFd, name));
+    FileDescriptor folder(context_.reader.openFolder(parentFd, name));
     FolderId id;
     if (!identify(folder, id) || onWay_.contains(id)) return true;
     std::vector<std::string> subfolders;
     bool aborted = false;
     // Each entry is examined as soon as it is read, so that a stop never waits for the rest of a
     // long or slow listing. A listing that broke off is used as far as it goes.
-    reader_.list(folder.get(), [&](FolderReader::Entry& entry) {
-      if (callbacks_.progress) callbacks_.progress();
-      if (abortRequested()) {
+    context_.reader.list(folder.get(), [&](FolderReader::Entry& entry) {
+      context_.progress();
+      if (context_.abortRequested()) {
         aborted = true;
         return false;
       }
       if (entry.name == "." || entry.name == "..") return true;
       switch (kindOf(folder.get(), entry)) {
         case EntryKind::kFile:
-          if (nameMatches_(entry.name)) report(path_ + entry.name);
+          if (context_.nameMatches(entry.name)) context_.report(path_ + entry.name);
           break;
         case EntryKind::kFolder:
           subfolders.push_back(std::move(entry.name));
@@ -181,11 +178,6 @@ class Walk {
     }
   }
 
-  void report(const std::string& path) {
-    count_.fetch_add(1, std::memory_order_relaxed);
-    if (callbacks_.fileFound) callbacks_.fileFound(path);
-  }
-
   // The descriptor of the innermost folder, reopened when it was closed on the way down; -1 when
   // a folder on the way has vanished or been replaced since it was walked into.
   int descriptorOfTop() {
@@ -196,7 +188,7 @@ class Walk {
     FileDescriptor current;
     for (std::size_t depth = anchor + 1; depth <= top; ++depth) {
       const int parentFd = depth == anchor + 1 ? stack_[anchor].fd.get() : current.get();
-      FileDescriptor next(reader_.openFolder(parentFd, stack_[depth].name));
+      FileDescriptor next(context_.reader.openFolder(parentFd, stack_[depth].name));
       FolderId id;
       if (!identify(next, id) || !(id == stack_[depth].id)) return -1;
       current = std::move(next);
@@ -205,12 +197,7 @@ class Walk {
     return stack_[top].fd.get();
   }
 
-  const FolderReader& reader_;
-  const NameFilter& nameMatches_;
-  const FileWalker::Callbacks& callbacks_;
-  const std::atomic<unsigned>& state_;
-  const unsigned abortBit_;
-  std::atomic<std::uint64_t>& count_;
+  const detail::WalkContext& context_;
   std::vector<Frame> stack_;
   // The path of the folder being walked; each frame on the way keeps only its length, so a deep
   // tree costs memory in proportion to its depth, not to the square of it.
@@ -220,33 +207,8 @@ class Walk {
 
 }  // namespace
 
-FileWalker::FileWalker() : FileWalker(nullptr) {}
+std::shared_ptr<const FolderReader> detail::systemFolderReader() { return std::make_shared<const FolderReader>(); }
 
-FileWalker::FileWalker(std::shared_ptr<const FolderReader> reader)
-    : reader_(reader ? std::move(reader) : std::make_shared<const FolderReader>()) {}
-
-FileWalker::~FileWalker() = default;
-
-void FileWalker::walk(const std::string& root, const NameFilter& nameMatches, const Callbacks& callbacks) {
-  unsigned idle = 0;
-  if (!state_.compare_exchange_strong(idle, kWalking)) return;
-  struct EndOfWalk {
-    std::atomic<unsigned>& state;
-    ~EndOfWalk() { state.store(0); }
-  } endOfWalk{state_};
-  count_.store(0);
-  Walk(*reader_, nameMatches, callbacks, state_, kAbortRequested, count_).run(root);
-}
-
-void FileWalker::abort() {
-  unsigned state = state_.load();
-  while ((state & kWalking) != 0 && (state & kAbortRequested) == 0 &&
-         !state_.compare_exchange_weak(state, state | kAbortRequested)) {
-  }
-}
-
-std::uint64_t FileWalker::count() const { return count_.load(); }
-
-bool FileWalker::walking() const { return (state_.load() & kWalking) != 0; }
+void detail::runWalk(const WalkContext& context, const std::string& root) { Walk(context).run(root); }
 
 }  // namespace quintrel

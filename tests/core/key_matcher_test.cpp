@@ -147,7 +147,7 @@ TEST(KeyFileCheck, ReadsFilesInBlocksUpToTheFirstNul) {
   for (std::size_t edge = 1; edge <= 3; ++edge) big.replace(edge * 256 * 1024 - 3, 6, "NEEDLE");
   EXPECT_EQ(checkFileForKeys(dir.write("big.log", big), *stream, false, buffers, notAborted), KeyFileVerdict::Hit);
   const std::string afterNul = std::string(300 * 1024, 'y') + '\0' + "needle";
-  EXPECT_EQ(checkFileForKeys(dir.write("nul.log", afterNul), *stream, false, buffers, notAborted),
+  EXPECT_EQ(checkFileForKeys(dir.write("after-nul.log", afterNul), *stream, false, buffers, notAborted),
             KeyFileVerdict::Miss);
   EXPECT_EQ(checkFileForKeys(dir.write("empty.log", ""), *stream, false, buffers, notAborted), KeyFileVerdict::Miss);
   EXPECT_EQ(checkFileForKeys(dir / "missing.log", *stream, false, buffers, notAborted), KeyFileVerdict::Unreadable);

@@ -1,4 +1,5 @@
 #include "platform/trash.h"
+#include "platform/trash_freedesktop_posix.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

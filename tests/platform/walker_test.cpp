@@ -23,6 +23,7 @@
 #include "core/mask.h"
 #include "platform/folder_reader_posix.h"
 #include "tests/platform/support/temp_dir.h"
+#include "tests/platform/support/walker_abort.h"
 
 namespace quintrel {
 namespace {
@@ -120,39 +121,8 @@ TEST_F(WalkerTree, ReportsFilesOfEachFolderBeforeItsSubfoldersInListingOrder) {
 }
 
 TEST_F(WalkerTree, AbortAtAnyProgressCallReportsExactlyTheFilesBeforeIt) {
-  // Which progress call precedes each file in a full walk.
   FileWalker walker;
-  std::vector<std::size_t> callBeforeFile;
-  std::vector<std::string> allFiles;
-  std::size_t calls = 0;
-  FileWalker::Callbacks callbacks;
-  callbacks.progress = [&] { ++calls; };
-  callbacks.fileFound = [&](const std::string& path) {
-    allFiles.push_back(path);
-    callBeforeFile.push_back(calls);
-  };
-  walker.abort();  // while idle: no effect on the walk that follows
-  walker.walk(dir_.path(), masksOf({"*.log"}), callbacks);
-  ASSERT_EQ(allFiles.size(), 8u);
-  const std::size_t totalCalls = calls;
-
-  for (std::size_t stopAt = 1; stopAt <= totalCalls; ++stopAt) {
-    std::vector<std::string> reported;
-    std::size_t progressCalls = 0;
-    FileWalker::Callbacks stopping;
-    stopping.progress = [&] {
-      if (++progressCalls == stopAt) walker.abort();
-    };
-    stopping.fileFound = [&](const std::string& path) { reported.push_back(path); };
-    walker.walk(dir_.path(), masksOf({"*.log"}), stopping);
-
-    std::vector<std::string> expected;
-    for (std::size_t i = 0; i < allFiles.size() && callBeforeFile[i] < stopAt; ++i) expected.push_back(allFiles[i]);
-    EXPECT_EQ(reported, expected) << "abort at progress call " << stopAt;
-    EXPECT_EQ(progressCalls, stopAt) << "nothing is examined after the abort";
-    EXPECT_EQ(walker.count(), expected.size());
-    EXPECT_FALSE(walker.walking());
-  }
+  test::expectAbortAtEveryProgressCall(walker, dir_.path(), masksOf({"*.log"}), 8u);
 }
 
 TEST_F(WalkerTree, AbortFromAnotherThreadStopsTheWalk) {

@@ -1,8 +1,8 @@
 #include "tests/platform/support/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -10,9 +10,19 @@ namespace fs = std::filesystem;
 namespace quintrel::test {
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "quintrel-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / ("quintrel-test-" + std::to_string(random() % 1000000000000ULL));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate.string();
+      return;
+    }
+    if (ec) throw std::runtime_error("cannot create a temporary folder: " + ec.message());
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -29,7 +39,7 @@ TempDir::~TempDir() {
 std::string TempDir::operator/(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 
 std::string TempDir::write(std::string_view relative, std::string_view content) const {
-  const fs::path full = *this / relative;
+  const fs::path full = fs::path(*this / relative);
   fs::create_directories(full.parent_path());
   std::ofstream out(full, std::ios::binary);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -38,7 +48,7 @@ std::string TempDir::write(std::string_view relative, std::string_view content) 
 }
 
 std::string TempDir::mkdir(std::string_view relative) const {
-  const fs::path full = *this / relative;
+  const fs::path full = fs::path(*this / relative);
   fs::create_directories(full);
   return full.string();
 }

@@ -1,0 +1,15 @@
+# Cross-build for 64-bit Windows with Debian's MinGW-w64 (POSIX threads), statically linked so that
+# the programs need no DLLs beside them. Tests run under Wine through scripts/wine-run.sh.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(QUINTREL_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUINTREL_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUINTREL_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUINTREL_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${QUINTREL_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
