@@ -22,6 +22,7 @@
 #include "main/fmMain.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/found_files.h"
 #include "tests/qt/support/shown_text.h"
 #include "widgets/find_bar.h"
 #include "widgets/large_file_view.h"
@@ -106,17 +107,7 @@ class FindWindowTest : public ::testing::Test {
     window.chbCaseSens->setChecked(false);
   }
 
-  void listAndSelect(const std::string& path) {
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    auto* item = new QListWidgetItem(QFile::decodeName(bytes));
-    item->setData(Qt::UserRole, bytes);
-    window.lbFiles->addItem(item);
-    {
-      const QSignalBlocker quiet(window.lbFiles);
-      window.lbFiles->setCurrentItem(item);
-    }
-    window.lbFilesClick();
-  }
+  void listAndSelect(const std::string& path) { quintrel::testing::listAndSelectFoundFile(window, path); }
 
   // A key pressed in the control that has the focus.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -16,6 +16,7 @@
 #include "main/fmMain.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/found_files.h"
 #include "widgets/large_file_view.h"
 #include "widgets/rich_viewer.h"
 
@@ -44,17 +45,7 @@ class LargeFileWindowTest : public ::testing::Test {
     window.chbCaseSens->setChecked(false);
   }
 
-  void listAndSelect(const std::string& path) {
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    auto* item = new QListWidgetItem(QFile::decodeName(bytes));
-    item->setData(Qt::UserRole, bytes);
-    window.lbFiles->addItem(item);
-    {
-      const QSignalBlocker quiet(window.lbFiles);
-      window.lbFiles->setCurrentItem(item);
-    }
-    window.lbFilesClick();
-  }
+  void listAndSelect(const std::string& path) { quintrel::testing::listAndSelectFoundFile(window, path); }
 
   static bool waitUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -27,6 +27,7 @@
 #include "tests/platform/support/temp_dir.h"
 #include "widgets/dialogs.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/found_files.h"
 #include "tests/qt/support/shown_text.h"
 #include "widgets/shell_services.h"
 #include "widgets/rich_viewer.h"
@@ -58,24 +59,8 @@ class ViewerTest : public ::testing::Test {
     window.chbCaseSens->setChecked(false);
   }
 
-  // Lists a found file as the scan does.
-  QListWidgetItem* list(const std::string& path) {
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    auto* item = new QListWidgetItem(QFile::decodeName(bytes));
-    item->setData(Qt::UserRole, bytes);
-    window.lbFiles->addItem(item);
-    return item;
-  }
-
-  // Lists a found file and selects it the way a click does.
-  void listAndSelect(const std::string& path) {
-    QListWidgetItem* item = list(path);
-    {
-      const QSignalBlocker quiet(window.lbFiles);
-      window.lbFiles->setCurrentItem(item);
-    }
-    window.lbFilesClick();
-  }
+  QListWidgetItem* list(const std::string& path) { return quintrel::testing::listFoundFile(window, path); }
+  void listAndSelect(const std::string& path) { quintrel::testing::listAndSelectFoundFile(window, path); }
 
   void click(int row) {
     QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -1,0 +1,32 @@
+#pragma once
+// Found files put into the window's list as a scan puts them there.
+
+#include <QFile>
+#include <QListWidgetItem>
+#include <QSignalBlocker>
+#include <string>
+
+#include "main/fmMain.h"
+
+namespace quintrel::testing {
+
+// Lists a found file as the scan does: its text, with its bytes beside it.
+inline QListWidgetItem* listFoundFile(TfmMain& window, const std::string& path) {
+  const QByteArray bytes = QByteArray::fromStdString(path);
+  auto* item = new QListWidgetItem(QFile::decodeName(bytes));
+  item->setData(Qt::UserRole, bytes);
+  window.lbFiles->addItem(item);
+  return item;
+}
+
+// Lists a found file and selects it the way a click does.
+inline void listAndSelectFoundFile(TfmMain& window, const std::string& path) {
+  QListWidgetItem* item = listFoundFile(window, path);
+  {
+    const QSignalBlocker quiet(window.lbFiles);
+    window.lbFiles->setCurrentItem(item);
+  }
+  window.lbFilesClick();
+}
+
+}  // namespace quintrel::testing
