@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/window_seams.h"
+#include "tests/qt/support/found_files.h"
 #include "core/cp1251.h"
 #include "main/fmMain.h"
 #include "widgets/find_bar.h"
@@ -42,6 +43,7 @@ namespace {
 
 using quintrel::bench::NoShell;
 using quintrel::bench::SilentDialogs;
+using quintrel::bench::secondsSince;
 
 // A log of about `megabytes` in lines of about 100 bytes, `occurrences` of which hold "disk error"
 // as words; the others hold "errors" or "myerror", which are not highlighted, and every 50th a
@@ -69,10 +71,6 @@ int makeLog(const char* path, long long megabytes, long long occurrences) {
   }
   std::fwrite(buffer.data(), 1, buffer.size(), out);
   return std::fclose(out) == 0 ? 0 : 1;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The peer: the whole file read and decoded once, as any count of it must at least do.
@@ -109,11 +107,7 @@ void waitFor(const std::function<bool()>& done) {
 int showEditable(TfmMain& window, QListWidgetItem* item) {
   quintrel::RichViewer& view = *window.RV;
   const auto clicked = std::chrono::steady_clock::now();
-  {
-    const QSignalBlocker quiet(window.lbFiles);
-    window.lbFiles->setCurrentItem(item);
-  }
-  window.lbFilesClick();
+  quintrel::testing::clickFoundFile(window, item);
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
   view.finishLoading();
@@ -166,18 +160,11 @@ int show(const std::string& path) {
   readAndDecode(path);
   const double peer = readAndDecode(path);
 
-  const QByteArray bytes = QByteArray::fromStdString(path);
-  auto* item = new QListWidgetItem(QFile::decodeName(bytes));
-  item->setData(Qt::UserRole, bytes);
-  window.lbFiles->addItem(item);
-  if (QFileInfo(QFile::decodeName(bytes)).size() <= static_cast<qint64>(quintrel::LargeFileView::kMinFileBytes))
+  QListWidgetItem* item = quintrel::testing::listFoundFile(window, path);
+  if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).size() <= static_cast<qint64>(quintrel::LargeFileView::kMinFileBytes))
     return showEditable(window, item);
   const auto clicked = std::chrono::steady_clock::now();
-  {
-    const QSignalBlocker quiet(window.lbFiles);
-    window.lbFiles->setCurrentItem(item);
-  }
-  window.lbFilesClick();
+  quintrel::testing::clickFoundFile(window, item);
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
 

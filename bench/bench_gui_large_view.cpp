@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "bench/window_seams.h"
+#include "tests/qt/support/found_files.h"
 #include "main/fmMain.h"
 #include "widgets/large_file_view.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 using quintrel::bench::NoShell;
 using quintrel::bench::SilentDialogs;
+using quintrel::bench::secondsSince;
 
 // A log of about `megabytes` in `lines` lines, `occurrences` of which hold "error" as a word; many
 // others hold "errors" or "myerror", which are not highlighted.
@@ -56,10 +58,6 @@ int makeLog(const char* path, long long megabytes, long long lines, long long oc
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 long peakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -79,16 +77,9 @@ int show(const std::string& path) {
   QApplication::processEvents();
   quintrel::LargeFileView& view = *window.RVLarge;
 
-  const QByteArray bytes = QByteArray::fromStdString(path);
-  auto* item = new QListWidgetItem(QFile::decodeName(bytes));
-  item->setData(Qt::UserRole, bytes);
-  window.lbFiles->addItem(item);
+  QListWidgetItem* item = quintrel::testing::listFoundFile(window, path);
   const auto clicked = std::chrono::steady_clock::now();
-  {
-    const QSignalBlocker quiet(window.lbFiles);
-    window.lbFiles->setCurrentItem(item);
-  }
-  window.lbFilesClick();
+  quintrel::testing::clickFoundFile(window, item);
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
   int highlightedLines = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Dialogs and shell services for benchmarks of the window: no box is ever shown (a message goes to
-// standard error, a question is answered No) and nothing is opened.
+// standard error, a question is answered No) and nothing is opened; and the clock they read.
 
 #include <QString>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,5 +30,9 @@ class NoShell : public ShellServices {
  public:
   void open(const std::string&) override {}
 };
+
+inline double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace quintrel::bench

@@ -1,5 +1,6 @@
 #pragma once
-// Found files put into the window's list as a scan puts them there.
+// Found files put into the window's list as a scan puts them there, and clicked; shared by the
+// window tests and the window benchmarks.
 
 #include <QFile>
 #include <QListWidgetItem>
@@ -19,14 +20,18 @@ inline QListWidgetItem* listFoundFile(TfmMain& window, const std::string& path) 
   return item;
 }
 
-// Lists a found file and selects it the way a click does.
-inline void listAndSelectFoundFile(TfmMain& window, const std::string& path) {
-  QListWidgetItem* item = listFoundFile(window, path);
+// Selects a listed file the way a click does.
+inline void clickFoundFile(TfmMain& window, QListWidgetItem* item) {
   {
     const QSignalBlocker quiet(window.lbFiles);
     window.lbFiles->setCurrentItem(item);
   }
   window.lbFilesClick();
+}
+
+// Lists a found file and selects it the way a click does.
+inline void listAndSelectFoundFile(TfmMain& window, const std::string& path) {
+  clickFoundFile(window, listFoundFile(window, path));
 }
 
 }  // namespace quintrel::testing
