@@ -195,12 +195,12 @@ void LargeFileView::highlightWords(const QStringList& keys, bool caseSensitive) 
   // The count waits for the line index: both read the whole file, and the index is what lets the
   // user reach any line, so it gets the machine first. A step asked for meanwhile starts the count.
   keyScanWaits_ = file_.isOpen() && !keys.isEmpty();
-  startWaitingKeyScan(file_.progress().complete);
+  if (file_.progress().complete) startWaitingKeyScan();
   emit occurrencesChanged();
 }
 
-void LargeFileView::startWaitingKeyScan(bool now) {
-  if (!keyScanWaits_ || !now) return;
+void LargeFileView::startWaitingKeyScan() {
+  if (!keyScanWaits_) return;
   keyScanWaits_ = false;
   keyScan_.start(
       file_,
@@ -231,7 +231,7 @@ void LargeFileView::setFindText(const QString& text, bool caseSensitive) {
 }
 
 void LargeFileView::goToKeyOccurrence(bool forward) {
-  startWaitingKeyScan(true);
+  startWaitingKeyScan();
   const auto [from, to] = selection();
   stepIn(keyScan_, from, to, forward);
 }
@@ -392,7 +392,7 @@ QString LargeFileView::visibleText() const {
 void LargeFileView::onIndexChanged() {
   const LargeTextFile::Progress now = file_.progress();
   if (keyScanWaits_ && now.complete) {
-    startWaitingKeyScan(true);
+    startWaitingKeyScan();
     emit occurrencesChanged();
   }
   if (now.lines == knownLines_ && now.indexedBytes == knownBytes_ && now.longestLine == longestLine_) return;

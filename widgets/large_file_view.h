@@ -136,8 +136,8 @@ class LargeFileView : public QAbstractScrollArea, public TextView {
   void drawLine(QPainter& painter, const LaidOutLine& line, qreal y, bool selectedPass) const;
   std::uint64_t scrollScale() const;
   // Steps through one scan's occurrences from the selection [from, to), now or once it can tell.
-  // Starts the key values' count that waits for the line index, when now is true.
-  void startWaitingKeyScan(bool now);
+  // Starts the key values' count if it is waiting for the line index.
+  void startWaitingKeyScan();
   void stepIn(OccurrenceScan& scan, TextPoint from, TextPoint to, bool forward);
   // Makes a step that was waiting for its scan when the scan can tell; says that counts changed.
   void onScanProgress();
