@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <system_error>
 
 namespace quintrel {
 
@@ -11,6 +12,12 @@ namespace {
 constexpr std::size_t kIndexBlock = 256 * 1024;
 constexpr std::size_t kCopyBlock = 1 << 20;
 constexpr std::chrono::milliseconds kNotifyInterval{50};
+// Indexing reads the file's cache at memory speed, which one processor does not reach: larger files
+// are indexed in pieces at once, each at least this long.
+constexpr std::uint64_t kMinPiece = 32 << 20;
+constexpr unsigned kMostPieces = 4;
+// How far from an even split a piece may start: a line start is looked for this far.
+constexpr std::size_t kLineStartSearch = 64 * 1024;
 
 }  // namespace
 
@@ -46,19 +53,23 @@ bool LargeTextFile::waitUnlessClosing(std::chrono::milliseconds interval) {
   return !wake_.wait_for(lock, interval, [this] { return closing_.load(); });
 }
 
-LargeTextFile::Step LargeTextFile::indexNextBlock(std::vector<char>& block) {
+LargeTextFile::Step LargeTextFile::indexNextBlock(std::vector<char>& block, std::uint64_t until) {
   const std::optional<std::uint64_t> size = reader_.currentSize();
   std::uint64_t indexed;
   {
     const std::lock_guard lock(mutex_);
     if (size) fileBytes_ = *size;
     // A file cut short is indexed again from its start: what the index says of it no longer holds.
-    if (size && *size < index_.indexedBytes()) index_.reset();
+    if (size && *size < index_.indexedBytes()) {
+      index_.reset();
+      ++restarts_;
+    }
     indexed = index_.indexedBytes();
   }
-  if (!size || *size <= indexed) return Step::AtEnd;
+  const std::uint64_t end = std::min(size.value_or(0), until);
+  if (end <= indexed) return Step::AtEnd;
   const std::int64_t got =
-      reader_.readAt(indexed, block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), *size - indexed)));
+      reader_.readAt(indexed, block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - indexed)));
   if (got <= 0) return Step::AtEnd;
   const std::lock_guard lock(mutex_);
   index_.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
@@ -76,14 +87,81 @@ void LargeTextFile::indexInBackground() {
     lastNotice = std::chrono::steady_clock::now();
     if (onChange_) onChange_();
   };
+  const auto noteProgress = [&] {
+    if (std::chrono::steady_clock::now() - lastNotice >= kNotifyInterval) notifyOfChange();
+  };
+  indexInPieces(block, noteProgress);
   while (!closing_) {
     if (indexNextBlock(block) == Step::Indexed) {
-      if (std::chrono::steady_clock::now() - lastNotice >= kNotifyInterval) notifyOfChange();
+      noteProgress();
       continue;
     }
     // At the end, or the file cannot be read now: announce it, then look again later.
     notifyOfChange();
     if (!waitUnlessClosing(kFollowInterval)) return;
+  }
+}
+
+std::vector<std::uint64_t> LargeTextFile::pieceBounds(std::uint64_t from, std::uint64_t to) const {
+  std::vector<std::uint64_t> bounds{from};
+  const std::uint64_t pieces =
+      std::min<std::uint64_t>({std::max(1u, std::thread::hardware_concurrency()), kMostPieces, (to - from) / kMinPiece});
+  std::vector<char> window(kLineStartSearch);
+  for (std::uint64_t piece = 1; piece < pieces; ++piece) {
+    const std::uint64_t even = from + (to - from) / pieces * piece;
+    const std::int64_t got = reader_.readAt(even, window.data(), window.size());
+    if (got <= 0) break;
+    // No line starts near the even split (one long line): the pieces around it stay one.
+    const std::optional<std::size_t> start = certainLineStart(std::string_view(window.data(), static_cast<std::size_t>(got)));
+    if (start) bounds.push_back(even + *start);
+  }
+  bounds.push_back(to);
+  return bounds;
+}
+
+std::optional<LineIndex> LargeTextFile::indexPiece(std::uint64_t from, std::uint64_t to) const {
+  LineIndex piece(from);
+  std::vector<char> block(kIndexBlock);
+  while (piece.indexedBytes() < to) {
+    if (closing_) return std::nullopt;
+    const std::uint64_t at = piece.indexedBytes();
+    const std::int64_t got =
+        reader_.readAt(at, block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), to - at)));
+    if (got <= 0) return std::nullopt;
+    piece.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  }
+  return piece;
+}
+
+void LargeTextFile::indexInPieces(std::vector<char>& block, const std::function<void()>& noteProgress) {
+  const std::optional<std::uint64_t> size = reader_.currentSize();
+  std::uint64_t from;
+  std::uint64_t restarts;
+  {
+    const std::lock_guard lock(mutex_);
+    from = index_.indexedBytes();
+    restarts = restarts_;
+  }
+  if (!size || *size <= from) return;
+  const std::vector<std::uint64_t> bounds = pieceBounds(from, *size);
+  if (bounds.size() < 3) return;
+  std::vector<std::optional<LineIndex>> pieces(bounds.size() - 2);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    try {
+      threads.emplace_back([this, &pieces, &bounds, i] { pieces[i] = indexPiece(bounds[i + 1], bounds[i + 2]); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the pieces not started are indexed block by block afterwards
+    }
+  }
+  while (!closing_ && indexNextBlock(block, bounds[1]) == Step::Indexed) noteProgress();
+  for (std::thread& thread : threads) thread.join();
+  const std::lock_guard lock(mutex_);
+  // The pieces hold only when the first one ends where they begin, on the same file.
+  if (closing_ || restarts_ != restarts || index_.indexedBytes() != bounds[1]) return;
+  for (std::optional<LineIndex>& piece : pieces) {
+    if (!piece) return;
+    index_.append(std::move(*piece));
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A text file shown from a sparse line index that a thread of its own builds in the background,
-// so that any part of a file of any size can be read at once while memory stays small. The thread
-// follows the file after reaching its end: growth is indexed as it comes, and a file that shrinks
-// is indexed again from its start.
+// A text file shown from a sparse line index that a thread of its own builds in the background
+// (helped by more threads over the first pass of a large file), so that any part of a file of any
+// size can be read at once while memory stays small. The thread follows the file after reaching its
+// end: growth is indexed as it comes, and a file that shrinks is indexed again from its start.
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,9 +68,21 @@ class LargeTextFile {
 
  private:
   enum class Step { Indexed, AtEnd };
-  // Indexes the next block of the file, or starts again when the file has been cut short.
-  Step indexNextBlock(std::vector<char>& block);
+  // Indexes the next block of the file, up to the offset until at most, or starts again when the
+  // file has been cut short.
+  Step indexNextBlock(std::vector<char>& block, std::uint64_t until = UINT64_MAX);
   void indexInBackground();
+  // Indexes the file as it is now in pieces on threads of their own, this thread taking the first
+  // piece, when it is large enough and the machine has the processors for it. What cannot be
+  // joined to the index (a piece that could not be read to its end, a file cut short meanwhile) is
+  // left to the block-by-block indexing that follows.
+  void indexInPieces(std::vector<char>& block, const std::function<void()>& noteProgress);
+  // Where the pieces of [from, to) begin, each at a line start, followed by to; just from and to
+  // when the range is not worth splitting.
+  std::vector<std::uint64_t> pieceBounds(std::uint64_t from, std::uint64_t to) const;
+  // The index of [from, to) of the file, from a line start; nothing when it could not be read to
+  // its end or the file is being closed.
+  std::optional<LineIndex> indexPiece(std::uint64_t from, std::uint64_t to) const;
   // Waits up to the interval or until close; false when closing.
   bool waitUnlessClosing(std::chrono::milliseconds interval);
   ReadAt readAt() const;
@@ -79,6 +92,7 @@ class LargeTextFile {
   mutable std::mutex mutex_;
   LineIndex index_;                // guarded by mutex_
   std::uint64_t fileBytes_ = 0;    // guarded by mutex_
+  std::uint64_t restarts_ = 0;     // guarded by mutex_: how often the index started again
   std::condition_variable wake_;   // with mutex_
   std::atomic<bool> closing_{false};
   std::thread indexer_;

@@ -22,7 +22,19 @@ char breakByteOfKind(std::uint64_t kind) {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+bool isLineBreak(char byte) { return byte == '\r' || byte == '\n' || byte == '\f'; }
+
 }  // namespace
+
+std::optional<std::size_t> certainLineStart(std::string_view bytes) {
+  for (std::size_t at = 1; at < bytes.size(); ++at) {
+    if (isLineBreak(bytes[at - 1]) && bytes[at] != '\r' && bytes[at] != '\n') return at;
+  }
+  return std::nullopt;
+}
+
+LineIndex::LineIndex(std::uint64_t lineStartOffset)
+    : scanner_(LineStart{0, lineStartOffset, 0}), checkpoints_{{0, lineStartOffset << 2}} {}
 
 void LineIndex::add(std::string_view bytes) {
   // Locals inside the scan, written back after it, so that they can stay in registers.
@@ -33,22 +45,39 @@ void LineIndex::add(std::string_view bytes) {
     longest = std::max(longest, breakOffset - lineStart);
     ++breaks;
     if (--untilCheckpoint != 0) return;
+    checkpoints_.push_back({breaks, ((breakOffset + 1) << 2) | breakKind(byte)});
+    // The line start just made is kept: the next one is a whole spacing away.
+    if (checkpoints_.size() > kMaxCheckpoints) thinCheckpoints();
     untilCheckpoint = spacing_;
-    checkpoints_.push_back(((breakOffset + 1) << 2) | breakKind(byte));
-    if (checkpoints_.size() > kMaxCheckpoints) {
-      // Keeps every other line start: checkpoint i then starts line i * (2 * spacing_).
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < checkpoints_.size(); i += 2) checkpoints_[kept++] = checkpoints_[i];
-      checkpoints_.resize(kept);
-      // The index fills at an even number of spacings, so the line start just made is kept and the
-      // next one is a whole new spacing away.
-      spacing_ *= 2;
-      untilCheckpoint = spacing_;
-    }
   });
   breaks_ = breaks;
   longestEnded_ = longest;
   untilCheckpoint_ = untilCheckpoint;
+}
+
+void LineIndex::thinCheckpoints() {
+  const std::size_t count = checkpoints_.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; i += 2) checkpoints_[kept++] = checkpoints_[i];
+  if (count % 2 == 0) checkpoints_[kept++] = checkpoints_[count - 1];
+  checkpoints_.resize(kept);
+  spacing_ *= 2;
+}
+
+void LineIndex::append(LineIndex&& next) {
+  // The line that next counts as its first is the one that has just begun here.
+  const std::uint64_t shift = breaks_;
+  auto from = next.checkpoints_.begin();
+  if (checkpoints_.back().line == shift) ++from;
+  for (; from != next.checkpoints_.end(); ++from) checkpoints_.push_back({from->line + shift, from->packed});
+  breaks_ += next.breaks_;
+  longestEnded_ = std::max(longestEnded_, next.longestEnded_);
+  scanner_ = next.scanner_;
+  spacing_ = std::max(spacing_, next.spacing_);
+  while (checkpoints_.size() > kMaxCheckpoints) thinCheckpoints();
+  // The next line start kept is a spacing after the latest one, or the next one when that is past.
+  const std::uint64_t due = checkpoints_.back().line + spacing_;
+  untilCheckpoint_ = due > breaks_ ? due - breaks_ : 1;
 }
 
 std::uint64_t LineIndex::longestLine() const {
@@ -56,9 +85,10 @@ std::uint64_t LineIndex::longestLine() const {
 }
 
 LineStart LineIndex::checkpointAtOrBefore(std::uint64_t line) const {
-  const std::uint64_t i = std::min<std::uint64_t>(line / spacing_, checkpoints_.size() - 1);
-  const std::uint64_t packed = checkpoints_[i];
-  return {i * spacing_, packed >> 2, breakByteOfKind(packed)};
+  const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), line,
+                                      [](std::uint64_t wanted, const Checkpoint& c) { return wanted < c.line; });
+  const Checkpoint& found = *std::prev(after);
+  return {found.line, found.packed >> 2, breakByteOfKind(found.packed)};
 }
 
 std::vector<LineText> readLines(const LineStart& from, std::uint64_t first, std::uint64_t count,

@@ -82,14 +82,27 @@ class LineBreakScanner {
   char pendingBreak_;  // CR or LF ending the previous block, whose partner may open this one
 };
 
+// Where in bytes a line surely starts, whatever came before them: the first position after a line
+// break that is not itself a CR or a LF (which could be the break's partner); nothing when there
+// is none.
+std::optional<std::size_t> certainLineStart(std::string_view bytes);
+
 class LineIndex {
  public:
   // The index keeps at most this many line starts, widening their spacing when it fills.
   static constexpr std::size_t kMaxCheckpoints = std::size_t{1} << 19;
   static constexpr std::uint64_t kInitialSpacing = 16;
 
+  LineIndex() = default;
+  // An index of a part of the file from a position where a line surely starts (see
+  // certainLineStart), its lines counted from there; append() joins it to the index before it.
+  explicit LineIndex(std::uint64_t lineStartOffset);
+
   // The next bytes of the file, continuing at indexedBytes().
   void add(std::string_view bytes);
+  // Continues this index with the part of the file that `next` indexed, which starts where this
+  // index ends, at a position where a line surely starts.
+  void append(LineIndex&& next);
   void reset() { *this = LineIndex(); }
 
   std::uint64_t indexedBytes() const { return scanner_.offset(); }
@@ -101,14 +114,20 @@ class LineIndex {
   LineStart checkpointAtOrBefore(std::uint64_t line) const;
 
  private:
+  struct Checkpoint {
+    std::uint64_t line;
+    std::uint64_t packed;  // the offset shifted left by two, its break byte's kind in the low bits
+  };
+  // Keeps every other line start and the latest one, doubling the spacing.
+  void thinCheckpoints();
+
   LineBreakScanner scanner_;
   std::uint64_t breaks_ = 0;
   std::uint64_t longestEnded_ = 0;
-  std::uint64_t spacing_ = kInitialSpacing;  // lines from one checkpoint to the next
+  // At most this many lines from one checkpoint to the next.
+  std::uint64_t spacing_ = kInitialSpacing;
   std::uint64_t untilCheckpoint_ = kInitialSpacing;  // breaks until the next line start kept
-  // Checkpoint i starts line i * spacing_: its offset shifted left by two, with its break byte's
-  // kind in the low two bits.
-  std::vector<std::uint64_t> checkpoints_{0};
+  std::vector<Checkpoint> checkpoints_{{0, 0}};  // in line order
 };
 
 // Reads bytes of the file at an offset into a buffer: how many it got (0 at the end), nothing on an

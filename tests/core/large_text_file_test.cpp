@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace quintrel {
@@ -59,6 +60,52 @@ TEST(LargeTextFile, ShowsItsStartAtOnceAndIndexesTheRest) {
   std::string copied;
   EXPECT_TRUE(file.readBytes(8, 22, [&](std::string_view bytes) { copied += bytes; }));
   EXPECT_EQ(copied, "line 1\r\nline 2");
+}
+
+TEST(LargeTextFile, ALargeFileIndexedInPiecesReadsAsOneIndexedInOrder) {
+  const TempDir dir;
+  // Large enough to be indexed in pieces on a machine with more than one processor, with every
+  // kind of line break, so that a piece may begin next to any of them.
+  std::mt19937 random(3);
+  const std::vector<std::string> breaks = {"\n", "\r\n", "\r", "\f", "\n\r", "\r\n\r\n", "\f\n"};
+  std::string content;
+  while (content.size() < 100'000'000) {
+    content.append(random() % 80, static_cast<char>('a' + random() % 26));
+    content += breaks[random() % breaks.size()];
+  }
+  content += "end";
+  const std::string path = dir.write("huge.log", content);
+  LineIndex inOrder;
+  inOrder.add(content);
+  const ReadAt fromMemory = [&content](std::uint64_t offset, std::span<char> buffer) -> std::optional<std::size_t> {
+    const std::size_t length = std::min<std::size_t>(buffer.size(), content.size() - std::min<std::size_t>(offset, content.size()));
+    std::copy_n(content.data() + offset, length, buffer.data());
+    return length;
+  };
+
+  LargeTextFile file;
+  // Closed at once, while its pieces are being indexed, then opened again.
+  ASSERT_TRUE(file.open(path));
+  file.close();
+  ASSERT_TRUE(file.open(path));
+  ASSERT_TRUE(waitFor(file, [](const auto& p) { return p.complete; }));
+  ASSERT_EQ(file.progress().lines, inOrder.lineCount());
+  EXPECT_EQ(file.progress().longestLine, inOrder.longestLine());
+  constexpr std::uint64_t kChunk = 200000;
+  for (std::uint64_t first = 0; first < inOrder.lineCount(); first += kChunk) {
+    const std::vector<LineText> read = file.lines(first, kChunk, 100);
+    const std::vector<LineText> expected = readLines(inOrder.checkpointAtOrBefore(first), first, kChunk, 100, fromMemory);
+    ASSERT_EQ(read.size(), expected.size()) << first;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      ASSERT_EQ(read[i].offset, expected[i].offset) << first + i;
+      ASSERT_EQ(read[i].bytes, expected[i].bytes) << first + i;
+    }
+  }
+
+  // Growth is followed after the pieces are joined.
+  append(path, "\ntail\n");
+  ASSERT_TRUE(waitFor(file, [&](const auto& p) { return p.lines == inOrder.lineCount() + 2 && p.complete; }));
+  EXPECT_EQ(file.lines(inOrder.lineCount(), 1, 100).at(0).bytes, "tail");
 }
 
 TEST(LargeTextFile, FollowsAFileThatGrowsShrinksOrVanishes) {

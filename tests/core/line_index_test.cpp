@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,6 +171,74 @@ TEST(LineIndex, AgreesWithAByteByByteSplitOnRandomLogs) {
         EXPECT_EQ(one[0].bytes, expected[line]) << line;
       }
     }
+  }
+}
+
+TEST(LineIndex, FindsWhereALineSurelyStarts) {
+  const std::vector<std::pair<std::string, std::optional<std::size_t>>> cases = {
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"\n\r\n\r", std::nullopt},  // each CR or LF may be a partner of the one before
+      {"ab\ncd", 3},
+      {"\rx", 1},
+      {"a\r\nb", 3},
+      {"a\n\rb", 3},
+      {"\f\f", 1},       // a form feed has no partner: the second one starts a line
+      {"a\f\nb", 3},
+      {"abc\n", std::nullopt},
+  };
+  for (const auto& [bytes, start] : cases) EXPECT_EQ(certainLineStart(bytes), start) << testing::PrintToString(bytes);
+}
+
+TEST(LineIndex, PiecesIndexedApartAndJoinedGiveTheSameLines) {
+  std::mt19937 random(5);
+  const std::vector<std::string> breaks = {"\n", "\r\n", "\r", "\f", "\n\r", "\r\n\r\n", "\f\n"};
+  // Short lines, more than the index keeps starts for at its initial spacing, so that joining
+  // thins them; a long one here and there.
+  std::string content;
+  while (content.size() < 30'000'000) {
+    content.append(random() % 20000 == 0 ? 5000 : random() % 3, static_cast<char>('a' + random() % 26));
+    content += breaks[random() % breaks.size()];
+  }
+  content += "end";
+  const LineIndex whole = indexOf(content, 1 << 16);
+  ASSERT_GT(whole.lineCount(), LineIndex::kMaxCheckpoints * LineIndex::kInitialSpacing);
+  const auto lineOf = [&content](const LineIndex& index, std::uint64_t line) {
+    const std::vector<LineText> one = readLines(index.checkpointAtOrBefore(line), line, 1, 10000, readFrom(content, 1 << 16));
+    return one.size() == 1 ? std::pair{one[0].offset, one[0].bytes} : std::pair{~std::uint64_t{0}, std::string()};
+  };
+  for (const std::size_t pieces : {2, 3, 7}) {
+    SCOPED_TRACE(std::to_string(pieces) + " pieces");
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < pieces; ++i) {
+      const std::size_t even = content.size() / pieces * i;
+      bounds.push_back(even + certainLineStart(std::string_view(content).substr(even, 1000)).value());
+    }
+    bounds.push_back(content.size());
+    LineIndex joined;
+    joined.add(std::string_view(content).substr(0, bounds[1]));
+    std::vector<std::uint64_t> probes;
+    for (std::size_t i = 1; i + 1 < bounds.size(); ++i) {
+      // The lines on either side of each join.
+      for (std::uint64_t near = joined.lineCount() - 40; near < joined.lineCount() + 40; ++near) probes.push_back(near);
+      LineIndex piece(bounds[i]);
+      for (std::size_t at = bounds[i]; at < bounds[i + 1]; at += 1 << 16)
+        piece.add(std::string_view(content).substr(at, std::min<std::size_t>(1 << 16, bounds[i + 1] - at)));
+      joined.append(std::move(piece));
+    }
+    ASSERT_EQ(joined.lineCount(), whole.lineCount());
+    EXPECT_EQ(joined.indexedBytes(), content.size());
+    EXPECT_EQ(joined.longestLine(), whole.longestLine());
+    for (std::uint64_t line = 0; line < whole.lineCount(); line += 1 + random() % 200000) probes.push_back(line);
+    probes.push_back(whole.lineCount() - 1);
+    for (const std::uint64_t line : probes) {
+      // Still sparse, but never far from a kept line start.
+      EXPECT_LE(line - joined.checkpointAtOrBefore(line).line, 4 * LineIndex::kInitialSpacing) << line;
+      EXPECT_EQ(lineOf(joined, line), lineOf(whole, line)) << line;
+    }
+    // Indexing goes on after the join as it would have.
+    joined.add("\nmore\n");
+    EXPECT_EQ(joined.lineCount(), whole.lineCount() + 2);
   }
 }
 
