@@ -32,9 +32,13 @@ options=("$@")
 runs=${RUNS:-7}
 cli_times=() gui_times=() cli_cpu=() gui_cpu=() gui_thread=()
 for _ in $(seq "$runs"); do
-  /usr/bin/time -f "%e %U %S" -o "$work/cli" "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true
+  # The shell's own clock: wall time to the millisecond (a tenth of the whole run on small trees),
+  # and the processor time of the process.
+  TIMEFORMAT='%3R %3U %3S'
+  { time "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true; } 2>"$work/cli"
   read -r wall user sys < "$work/cli"
-  cli_times+=("$wall") cli_cpu+=("$(python3 -c "print($user + $sys)")")
+  cpu=$(python3 -c "print($user + $sys)")
+  cli_times+=("$wall") cli_cpu+=("$cpu")
   gui_times+=("$("$build/bin/bench_gui_scan" "$tree" "${options[@]}" 2>"$work/gui" | tail -1)")
   read -r _ cpu _ thread < <(grep '^cpu ' "$work/gui")
   gui_cpu+=("$cpu") gui_thread+=("$thread")
