@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -312,8 +311,6 @@ class TfmMain : public QMainWindow {
   bool walkActive_ = false;
   bool scanDeferred_ = false;
   QTimer* refreshTimer_ = nullptr;
-  static constexpr qint64 kListingIntervalMs = 100;
-  QElapsedTimer sinceListed_;  // since hits were last moved into lbFiles
   std::mutex hitsMutex_;
   std::vector<std::string> pendingHits_;  // guarded by hitsMutex_
   bool dropHits_ = false;                 // guarded by hitsMutex_; set by a stop

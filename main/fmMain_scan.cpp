@@ -10,10 +10,12 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "main/fmMain.h"
+
 #include "core/cp1251.h"
 #include "core/elapsed.h"
 #include "core/scan_engine.h"
@@ -217,14 +219,13 @@ void TfmMain::SearcherFindFile(const std::string& path) {
 
 // Runs on the window's thread a few dozen times a second while a walk runs.
 void TfmMain::SearcherProgress() {
-  // The list takes the new hits a few times a second, the first at once: each addition lays the
-  // whole list out and repaints it, which at the counters' pace would slow the scan.
-  if (walkActive_ && (lbFiles->count() == 0 || sinceListed_.hasExpired(kListingIntervalMs))) drainHits();
+  // The list takes the new hits at every refresh, the first at once, in one insertion each: few are
+  // left to list once the walk has ended.
+  if (walkActive_) drainHits();
   if (IsScanning) setExaminedStatus();
 }
 
 void TfmMain::drainHits() {
-  sinceListed_.start();
   listHits(takePendingHits(false));
 }
 
@@ -245,12 +246,18 @@ void TfmMain::listHits(const std::vector<std::string>& batch) {
   // keeps them beside it, so that it still opens.
   std::vector<std::pair<int, QByteArray>> keptBytes;
   for (const std::string& bytes : batch) {
+    // Most paths are plain ASCII, which reads the same in every encoding and always gives its
+    // bytes back: it is taken as it stands.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+      texts.append(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+      continue;
+    }
     const QByteArray path = QByteArray::fromStdString(bytes);
     texts.append(QFile::decodeName(path));
     if (QFile::encodeName(texts.back()) != path) keptBytes.emplace_back(firstRow + static_cast<int>(texts.size()) - 1, path);
   }
   // One insertion for the whole batch rather than one per path.
-  lbFiles->addItems(texts);
+  lbFiles->appendTexts(texts);
   for (const auto& [row, path] : keptBytes) lbFiles->item(row)->setData(Qt::UserRole, path);
   setFoundStatus();
   const bool firstOfScan = firstRow == 0;

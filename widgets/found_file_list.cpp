@@ -1,9 +1,9 @@
 #include "widgets/found_file_list.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace quintrel {
@@ -16,24 +16,39 @@ constexpr int kExactlyMeasured = 64;
 
 }  // namespace
 
-int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
-                     const std::function<int(const QString&)>& estimate) {
-  std::vector<int> order(static_cast<std::size_t>(texts.size()));
-  std::iota(order.begin(), order.end(), 0);
-  if (texts.size() > kExactlyMeasured) {
-    std::vector<int> estimates(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) estimates[i] = estimate(texts[static_cast<int>(i)]);
-    std::nth_element(order.begin(), order.begin() + kExactlyMeasured, order.end(),
-                     [&](int a, int b) { return estimates[static_cast<std::size_t>(a)] > estimates[static_cast<std::size_t>(b)]; });
-    order.resize(kExactlyMeasured);
-    std::sort(order.begin(), order.end());
+WidestTexts::WidestTexts(std::function<int(const QString&)> estimate) : estimate_(std::move(estimate)) {}
+
+void WidestTexts::add(const QString& text) {
+  const int estimate = estimate_(text);
+  const auto narrowestFirst = [](const Kept& a, const Kept& b) { return a.estimate > b.estimate; };
+  const qsizetype order = added_++;
+  if (kept_.size() < static_cast<std::size_t>(kExactlyMeasured)) {
+    kept_.push_back({estimate, order, text});
+    std::push_heap(kept_.begin(), kept_.end(), narrowestFirst);
+  } else if (estimate > kept_.front().estimate) {
+    std::pop_heap(kept_.begin(), kept_.end(), narrowestFirst);
+    kept_.back() = {estimate, order, text};
+    std::push_heap(kept_.begin(), kept_.end(), narrowestFirst);
   }
+}
+
+int WidestTexts::extent(const std::function<int(const QString&)>& exactWidth) const {
+  std::vector<const Kept*> inOrder;
+  for (const Kept& kept : kept_) inOrder.push_back(&kept);
+  std::sort(inOrder.begin(), inOrder.end(), [](const Kept* a, const Kept* b) { return a->order < b->order; });
   int extent = 0;
-  for (const int i : order) {
-    const int width = exactWidth(texts[i]);
+  for (const Kept* kept : inOrder) {
+    const int width = exactWidth(kept->text);
     if (width > extent) extent = width + 5;
   }
   return extent;
+}
+
+int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
+                     const std::function<int(const QString&)>& estimate) {
+  WidestTexts widest(estimate);
+  for (const QString& text : texts) widest.add(text);
+  return widest.extent(exactWidth);
 }
 
 // Gives every item the same size: the extent's width, the height of one row. With it the list
@@ -50,31 +65,56 @@ class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
 
 // A right click picks the file that the pop-up menu then acts on.
 FoundFileList::FoundFileList(QWidget* parent)
-    : SingleSelectionList(parent, RightClick::SelectsItem), delegate_(new ExtentDelegate(this)) {
+    : SingleSelectionList(parent, RightClick::SelectsItem),
+      delegate_(new ExtentDelegate(this)),
+      widest_([this](const QString& text) { return estimatedWidth(text); }) {
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
   setTextElideMode(Qt::ElideNone);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { widestStale_ = widestStale_ || !appending_; });
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { widestStale_ = true; });
+  connect(model(), &QAbstractItemModel::modelReset, this, [this] { widestStale_ = true; });
+}
+
+int FoundFileList::estimatedWidth(const QString& text) {
+  if (advances_.empty()) advances_.assign(0x10000, -1);
+  const QFontMetrics metrics(font());
+  int width = 0;
+  for (const QChar c : text) {
+    int& advance = advances_[c.unicode()];
+    if (advance < 0) advance = metrics.horizontalAdvance(c);
+    width += advance;
+  }
+  return width;
+}
+
+void FoundFileList::noteAllWidths() {
+  widest_ = WidestTexts([this](const QString& text) { return estimatedWidth(text); });
+  for (int i = 0; i < count(); ++i) widest_.add(item(i)->text());
+  widestStale_ = false;
+}
+
+void FoundFileList::appendTexts(const QStringList& texts) {
+  if (widestStale_) noteAllWidths();
+  appending_ = true;
+  addItems(texts);
+  appending_ = false;
+  for (const QString& text : texts) widest_.add(text);
 }
 
 void FoundFileList::fitHorizontalExtent() {
-  QStringList texts;
-  texts.reserve(count());
-  for (int i = 0; i < count(); ++i) texts.append(item(i)->text());
+  if (widestStale_) noteAllWidths();
   const QFontMetrics metrics(font());
-  // Each character's advance, measured once: their sum is the text's width but for kerning.
-  std::vector<int> advances(0x10000, -1);
-  const auto estimate = [&](const QString& text) {
-    int width = 0;
-    for (const QChar c : text) {
-      int& advance = advances[c.unicode()];
-      if (advance < 0) advance = metrics.horizontalAdvance(c);
-      width += advance;
-    }
-    return width;
-  };
-  const auto exactWidth = [&](const QString& text) { return metrics.horizontalAdvance(text); };
-  setHorizontalExtent(horizontalExtent(texts, exactWidth, estimate));
+  setHorizontalExtent(widest_.extent([&](const QString& text) { return metrics.horizontalAdvance(text); }));
+}
+
+void FoundFileList::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    advances_.clear();
+    widestStale_ = true;
+  }
+  SingleSelectionList::changeEvent(event);
 }
 
 void FoundFileList::setHorizontalExtent(int extent) {

@@ -414,9 +414,8 @@ void RichViewer::paintEvent(QPaintEvent* event) {
 }
 
 void RichViewer::moveCaretToStart() {
-  QTextCursor cursor(document());
-  cursor.movePosition(QTextCursor::Start);
-  setTextCursor(cursor);
+  // A new cursor stands at the start: moving it there would lay out the text around it for nothing.
+  setTextCursor(QTextCursor(document()));
   horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }

@@ -60,5 +60,37 @@ TEST(FoundFileList, ScrollsSidewaysOverTheWidestPath) {
   EXPECT_EQ(list.visualItemRect(list.item(0)).width(), list.horizontalExtentSet());
 }
 
+TEST(FoundFileList, ExtentFitsWhatTheListHoldsAfterClearsRemovalsAndOtherAdditions) {
+  FoundFileList list;
+  list.resize(200, 200);
+  list.show();
+  const QString wide = QStringLiteral("/wide/") + QString(150, 'w') + QStringLiteral(".log");
+  const int wideWidth = list.fontMetrics().horizontalAdvance(wide);
+  QStringList shortPaths;
+  for (int i = 0; i < 200; ++i) shortPaths.append(QStringLiteral("/s/%1.log").arg(i));
+  const int shortWidth = list.fontMetrics().horizontalAdvance(QStringLiteral("/s/199.log"));
+  const auto fitted = [&list] {
+    list.fitHorizontalExtent();
+    return list.horizontalExtentSet();
+  };
+
+  list.appendTexts(shortPaths);
+  list.appendTexts({wide});
+  EXPECT_GE(fitted(), wideWidth);
+  // A new scan empties the list: the wide path of the last one no longer counts.
+  list.clear();
+  list.appendTexts(shortPaths);
+  EXPECT_LT(fitted(), wideWidth / 2);
+  EXPECT_GE(list.horizontalExtentSet(), shortWidth);
+  // A found file deleted: its width goes with it.
+  list.appendTexts({wide});
+  delete list.takeItem(list.count() - 1);
+  EXPECT_LT(fitted(), wideWidth / 2);
+  // Items added otherwise count too.
+  list.addItem(wide);
+  EXPECT_GE(fitted(), wideWidth);
+  EXPECT_EQ(list.count(), 201);
+}
+
 }  // namespace
 }  // namespace quintrel
