@@ -79,11 +79,10 @@ FoundFileList::FoundFileList(QWidget* parent)
 
 int FoundFileList::estimatedWidth(const QString& text) {
   if (advances_.empty()) advances_.assign(0x10000, -1);
-  const QFontMetrics metrics(font());
   int width = 0;
   for (const QChar c : text) {
     int& advance = advances_[c.unicode()];
-    if (advance < 0) advance = metrics.horizontalAdvance(c);
+    if (advance < 0) advance = fontMetrics().horizontalAdvance(c);
     width += advance;
   }
   return width;
