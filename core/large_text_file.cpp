@@ -14,7 +14,7 @@ constexpr std::size_t kCopyBlock = 1 << 20;
 constexpr std::chrono::milliseconds kNotifyInterval{50};
 // Indexing reads the file's cache at memory speed, which one processor does not reach: larger files
 // are indexed in pieces at once, each at least this long.
-constexpr std::uint64_t kMinPiece = 32 << 20;
+constexpr std::uint64_t kMinPiece = std::uint64_t{32} << 20;
 constexpr unsigned kMostPieces = 4;
 // How far from an even split a piece may start: a line start is looked for this far.
 constexpr std::size_t kLineStartSearch = 64 * 1024;

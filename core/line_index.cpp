@@ -33,8 +33,12 @@ std::optional<std::size_t> certainLineStart(std::string_view bytes) {
   return std::nullopt;
 }
 
-LineIndex::LineIndex(std::uint64_t lineStartOffset)
-    : scanner_(LineStart{0, lineStartOffset, 0}), checkpoints_{{0, lineStartOffset << 2}} {}
+LineIndex::LineIndex(std::uint64_t lineStartOffset) : scanner_(LineStart{0, lineStartOffset, 0}) {
+  // Room for as many line starts as are ever kept, so that growing never doubles it: the system
+  // hands out the memory only as it is written.
+  checkpoints_.reserve(kMaxCheckpoints + 1);
+  checkpoints_.push_back({0, lineStartOffset << 2});
+}
 
 void LineIndex::add(std::string_view bytes) {
   // Locals inside the scan, written back after it, so that they can stay in registers.
@@ -69,12 +73,14 @@ void LineIndex::append(LineIndex&& next) {
   const std::uint64_t shift = breaks_;
   auto from = next.checkpoints_.begin();
   if (checkpoints_.back().line == shift) ++from;
-  for (; from != next.checkpoints_.end(); ++from) checkpoints_.push_back({from->line + shift, from->packed});
+  spacing_ = std::max(spacing_, next.spacing_);
+  for (; from != next.checkpoints_.end(); ++from) {
+    checkpoints_.push_back({from->line + shift, from->packed});
+    if (checkpoints_.size() > kMaxCheckpoints) thinCheckpoints();
+  }
   breaks_ += next.breaks_;
   longestEnded_ = std::max(longestEnded_, next.longestEnded_);
   scanner_ = next.scanner_;
-  spacing_ = std::max(spacing_, next.spacing_);
-  while (checkpoints_.size() > kMaxCheckpoints) thinCheckpoints();
   // The next line start kept is a spacing after the latest one, or the next one when that is past.
   const std::uint64_t due = checkpoints_.back().line + spacing_;
   untilCheckpoint_ = due > breaks_ ? due - breaks_ : 1;

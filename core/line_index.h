@@ -93,7 +93,7 @@ class LineIndex {
   static constexpr std::size_t kMaxCheckpoints = std::size_t{1} << 19;
   static constexpr std::uint64_t kInitialSpacing = 16;
 
-  LineIndex() = default;
+  LineIndex() : LineIndex(0) {}
   // An index of a part of the file from a position where a line surely starts (see
   // certainLineStart), its lines counted from there; append() joins it to the index before it.
   explicit LineIndex(std::uint64_t lineStartOffset);
@@ -127,7 +127,7 @@ class LineIndex {
   // At most this many lines from one checkpoint to the next.
   std::uint64_t spacing_ = kInitialSpacing;
   std::uint64_t untilCheckpoint_ = kInitialSpacing;  // breaks until the next line start kept
-  std::vector<Checkpoint> checkpoints_{{0, 0}};  // in line order
+  std::vector<Checkpoint> checkpoints_;  // in line order
 };
 
 // Reads bytes of the file at an offset into a buffer: how many it got (0 at the end), nothing on an
