@@ -1,9 +1,15 @@
 #include "widgets/found_file_list.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quintrel {
@@ -53,6 +59,12 @@ int horizontalExtent(const QStringList& texts, const std::function<int(const QSt
 
 // Gives every item the same size: the extent's width, the height of one row. With it the list
 // lays out any number of items without measuring their texts.
+//
+// It also draws a path that is neither selected nor current from its text laid out once: the list
+// is drawn again each time a scan adds paths, and laying out every visible path anew each time
+// (as the standard drawing does, more than once per path) took most of the window's time during
+// a scan. Such a row is drawn as the standard drawing draws it: its panel, then its text in the
+// text colour, from the left margin and centred vertically.
 class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -61,6 +73,70 @@ class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return extent > 0 ? QSize(extent, rowHeight) : QStyledItemDelegate::sizeHint(option, index);
   }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QStaticText* text = plainRow(item) ? laidOut(item.text, item.font) : nullptr;
+    if (!text) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    painter->save();
+    painter->setClipRect(item.rect, Qt::IntersectClip);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+    QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
+    painter->setPen(item.palette.color(group, QPalette::Text));
+    painter->setFont(item.font);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = item.rect.adjusted(margin, 0, -margin, 0);
+    const int height = static_cast<int>(text->size().height());
+    const QRect lineRect = QStyle::alignedRect(item.direction, item.displayAlignment & Qt::AlignVertical_Mask,
+                                               QSize(textRect.width(), height), textRect);
+    painter->drawStaticText(QPointF(textRect.x(), lineRect.top()), *text);
+    painter->restore();
+  }
+
+ private:
+  // A row showing text alone in the default alignment, neither selected nor current: others are
+  // left to the standard drawing.
+  static bool plainRow(const QStyleOptionViewItem& item) {
+    return item.features == QStyleOptionViewItem::HasDisplay &&
+           !(item.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing)) &&
+           item.direction == Qt::LeftToRight && (item.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft &&
+           item.backgroundBrush.style() == Qt::NoBrush;
+  }
+
+  // A text of one line, left to right, laid out once; nothing for any other, which the standard
+  // drawing shows as it does.
+  const QStaticText* laidOut(const QString& text, const QFont& font) const {
+    // The rows in view are few: the texts kept are those of about two screens of them.
+    if (font != font_ || laidOut_.size() > 256) {
+      laidOut_.clear();
+      font_ = font;
+    }
+    auto found = laidOut_.constFind(text);
+    if (found == laidOut_.cend()) {
+      std::optional<QStaticText> staticText;
+      if (std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c.category() == QChar::Separator_Line ||
+                   c.category() == QChar::Separator_Paragraph || c.direction() == QChar::DirR ||
+                   c.direction() == QChar::DirAL;
+          })) {
+        staticText.emplace(text);
+        staticText->setTextFormat(Qt::PlainText);
+        staticText->prepare(QTransform(), font);
+      }
+      found = laidOut_.insert(text, staticText);
+    }
+    return found->has_value() ? &**found : nullptr;
+  }
+
+  mutable QFont font_;
+  mutable QHash<QString, std::optional<QStaticText>> laidOut_;
 };
 
 // A right click picks the file that the pop-up menu then acts on.

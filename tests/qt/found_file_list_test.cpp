@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "widgets/found_file_list.h"
 
@@ -90,6 +92,51 @@ TEST(FoundFileList, ExtentFitsWhatTheListHoldsAfterClearsRemovalsAndOtherAdditio
   list.addItem(wide);
   EXPECT_GE(fitted(), wideWidth);
   EXPECT_EQ(list.count(), 201);
+}
+
+// The standard drawing of an item, at the size the list's own delegate gives it.
+class StandardDrawing : public QStyledItemDelegate {
+ public:
+  StandardDrawing(QAbstractItemDelegate* sizing, QObject* parent) : QStyledItemDelegate(parent), sizing_(sizing) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return sizing_->sizeHint(option, index);
+  }
+
+ private:
+  QAbstractItemDelegate* sizing_;
+};
+
+TEST(FoundFileList, DrawsItsPathsExactlyAsTheStandardDrawingDoes) {
+  const QStringList paths = {QStringLiteral("/var/log/app/first.log"),
+                             QStringLiteral("/home/user/Документы/журнал.log"),
+                             QStringLiteral("/tmp/<b>x</b>.log"),
+                             QStringLiteral("/tmp/with\nnewline.log"),
+                             QStringLiteral("/srv/שלום/log.log"),
+                             QStringLiteral("/a/very/long/path/") + QString(120, 'w') + QStringLiteral(".log"),
+                             QStringLiteral("/var/log/app/selected.log"),
+                             QStringLiteral("/var/log/app/last.log")};
+  const auto drawn = [&paths](bool standard, bool focused) {
+    FoundFileList list;
+    list.resize(320, 200);
+    list.appendTexts(paths);
+    list.item(3)->setText(QStringLiteral("/tmp/with\nnewline.log"));
+    list.fitHorizontalExtent();
+    if (standard) list.setItemDelegate(new StandardDrawing(list.itemDelegate(), &list));
+    list.setCurrentRow(6);
+    list.show();
+    if (focused) {
+      list.activateWindow();
+      list.setFocus(Qt::TabFocusReason);
+    }
+    return list.grab().toImage();
+  };
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    const QImage fast = drawn(false, focused);
+    const QImage standard = drawn(true, focused);
+    ASSERT_EQ(fast.size(), standard.size());
+    EXPECT_TRUE(fast == standard);
+  }
 }
 
 }  // namespace
