@@ -140,7 +140,15 @@ void RichViewer::clearText() {
 void RichViewer::setPlainDocument(const QString& text) {
   editWithoutUndo([&] {
     document()->clear();
-    QTextCursor(document()).insertText(text, QTextCharFormat());
+    // The text goes in after a stand-in character that the caret stands before, and the stand-in
+    // then goes: the caret stays at the start without a selection. Moved along to the end, it would
+    // have a screenful of lines laid out for nothing when it is set back at the start.
+    QTextCursor cursor(document());
+    cursor.insertText(QStringLiteral(" "));
+    setTextCursor(QTextCursor(document()));
+    cursor.insertText(text, QTextCharFormat());
+    cursor.setPosition(0);
+    cursor.deleteChar();
   });
 }
 
@@ -414,8 +422,10 @@ void RichViewer::paintEvent(QPaintEvent* event) {
 }
 
 void RichViewer::moveCaretToStart() {
-  // A new cursor stands at the start: moving it there would lay out the text around it for nothing.
-  setTextCursor(QTextCursor(document()));
+  // A caret already at the start with nothing selected, as a file comes in, is left alone: setting
+  // it again lays out the lines around the old and the new caret for nothing.
+  const QTextCursor caret = textCursor();
+  if (caret.position() != 0 || caret.hasSelection()) setTextCursor(QTextCursor(document()));
   horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }

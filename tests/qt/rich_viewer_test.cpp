@@ -237,6 +237,16 @@ TEST_F(RichViewerTest, CaretToStartBringsTheViewToTheTopLeft) {
   EXPECT_EQ(viewer.horizontalScrollBar()->value(), 0);
 }
 
+TEST_F(RichViewerTest, ANewFileComesWithTheCaretAtItsStartAndNothingSelected) {
+  viewer.loadTextFile(dir.write("first.log", "first file\r\nsecond line\r\n"));
+  viewer.selectAll();
+  ASSERT_TRUE(viewer.textCursor().hasSelection());
+  viewer.loadTextFile(dir.write("second.log", "Xsecond file\r\n"));
+  EXPECT_EQ(viewer.toPlainText(), QStringLiteral("Xsecond file\n"));
+  EXPECT_EQ(viewer.textCursor().position(), 0);
+  EXPECT_FALSE(viewer.textCursor().hasSelection());
+}
+
 TEST_F(RichViewerTest, CopiesPlainTextOnlyAndNothingWithoutSelection) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QStringLiteral("kept"));
