@@ -50,20 +50,13 @@ int WidestTexts::extent(const std::function<int(const QString&)>& exactWidth) co
   return extent;
 }
 
-int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
-                     const std::function<int(const QString&)>& estimate) {
-  WidestTexts widest(estimate);
-  for (const QString& text : texts) widest.add(text);
-  return widest.extent(exactWidth);
-}
-
 // Gives every item the same size: the extent's width, the height of one row. With it the list
 // lays out any number of items without measuring their texts.
 //
 // It also draws a path that is neither selected nor current from its text laid out once: the list
-// is drawn again each time a scan adds paths, and laying out every visible path anew each time
-// (as the standard drawing does, more than once per path) took most of the window's time during
-// a scan. Such a row is drawn as the standard drawing draws it: its panel, then its text in the
+// is drawn again each time a scan adds paths, and laying out every visible path anew each time (as
+// the standard drawing does, more than once per path) is a good part of the window's work during a
+// scan. Such a row is drawn as the standard drawing draws it: its panel, then its text in the
 // text colour, from the left margin and centred vertically.
 class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
  public:

@@ -10,21 +10,16 @@
 
 namespace quintrel {
 
-// The horizontal extent that fits the widest of the texts: going through them in order, each text
-// wider than the extent so far makes the extent its width + 5, so the result lies between the
-// widest width and that width + 5. exactWidth measures a text as the list draws it; estimate gives
-// a cheap width close to it. Only the texts whose estimates are among the widest are measured
-// exactly, which keeps this fast on lists of a hundred thousand paths.
-int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
-                     const std::function<int(const QString&)>& estimate);
-
-// The texts among those added whose estimated widths are the widest, kept in the order they came,
-// so that horizontalExtent's result can be had at any time without going through every text again.
+// The horizontal extent that fits the widest of a list's texts, fitted as they are added: going
+// through them in order, each text wider than the extent so far makes the extent its width + 5, so
+// the result lies between the widest width and that width + 5. estimate gives a cheap width close
+// to the one drawn; only the texts whose estimates are among the widest are kept, in the order they
+// came, and measured exactly, which keeps this fast on lists of a hundred thousand paths.
 class WidestTexts {
  public:
   explicit WidestTexts(std::function<int(const QString&)> estimate);
   void add(const QString& text);
-  // horizontalExtent of every text added.
+  // The extent of every text added; exactWidth measures a text as the list draws it.
   int extent(const std::function<int(const QString&)>& exactWidth) const;
 
  private:
@@ -45,8 +40,8 @@ class FoundFileList : public SingleSelectionList {
   // Adds items with these texts at the end, noting their widths as they come, so that fitting the
   // extent afterwards need not go through every item.
   void appendTexts(const QStringList& texts);
-  // Sets the horizontal extent to fit the widest item now listed (see horizontalExtent); items
-  // added or removed later keep it until the next call.
+  // Sets the horizontal extent to fit the widest item now listed (see WidestTexts); items added or
+  // removed later keep it until the next call.
   void fitHorizontalExtent();
   // Lets the list scroll sideways over extent pixels.
   void setHorizontalExtent(int extent);

@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 #include "widgets/found_file_list.h"
 
 namespace quintrel {
@@ -11,6 +13,13 @@ namespace {
 
 // Texts whose "width" is their length, so the expected extents are easy to follow.
 int lengthOf(const QString& text) { return static_cast<int>(text.size()); }
+
+int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
+                     const std::function<int(const QString&)>& estimate) {
+  WidestTexts widest(estimate);
+  for (const QString& text : texts) widest.add(text);
+  return widest.extent(exactWidth);
+}
 
 TEST(HorizontalExtent, EachWiderTextRaisesTheExtentToItsWidthPlusFive) {
   const struct {
