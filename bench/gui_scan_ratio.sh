@@ -37,8 +37,7 @@ for _ in $(seq "$runs"); do
   TIMEFORMAT='%3R %3U %3S'
   { time "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true; } 2>"$work/cli"
   read -r wall user sys < "$work/cli"
-  cpu=$(python3 -c "print($user + $sys)")
-  cli_times+=("$wall") cli_cpu+=("$cpu")
+  cli_times+=("$wall") cli_cpu+=("$(python3 -c "print($user + $sys)")")
   gui_times+=("$("$build/bin/bench_gui_scan" "$tree" "${options[@]}" 2>"$work/gui" | tail -1)")
   read -r _ cpu _ thread < <(grep '^cpu ' "$work/gui")
   gui_cpu+=("$cpu") gui_thread+=("$thread")

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "main/fmMain.h"
-
 #include "core/cp1251.h"
 #include "core/elapsed.h"
 #include "core/scan_engine.h"
