@@ -1,8 +1,9 @@
 #include "widgets/viewer_text.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
-#include <vector>
+#include <memory>
 
 #include "core/cp1251.h"
 
@@ -121,10 +122,12 @@ std::optional<ViewerText> readViewerText(const std::string& path, bool detectEnc
   }
   shown.text.reserve(static_cast<qsizetype>(size));
   ViewerTextDecoder decoder;
-  std::vector<char> block(1 << 20);
+  // Read in blocks of up to a megabyte; a small file takes a block of its own size, left unset.
+  const std::streamsize blockSize = std::clamp<std::streamsize>(size, 1, 1 << 20);
+  const auto block = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(blockSize));
   while (file) {
-    file.read(block.data(), static_cast<std::streamsize>(block.size()));
-    decoder.decode(std::string_view(block.data(), static_cast<std::size_t>(file.gcount())), shown.text);
+    file.read(block.get(), blockSize);
+    decoder.decode(std::string_view(block.get(), static_cast<std::size_t>(file.gcount())), shown.text);
   }
   if (file.bad()) return std::nullopt;
   return shown;

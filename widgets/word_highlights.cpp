@@ -3,30 +3,53 @@
 #include <QStringMatcher>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace quintrel {
 
 namespace {
 
-// Simple (length-keeping) upper-case mapping of every UTF-16 unit, built once.
-const std::array<char16_t, 0x10000>& upperCaseTable() {
-  static const auto table = [] {
-    auto built = std::make_unique<std::array<char16_t, 0x10000>>();
-    for (char32_t unit = 0; unit < 0x10000; ++unit) {
+// Simple (length-keeping) upper-case mapping of UTF-16 units, built a page of 256 at a time as
+// texts use them: a text seldom uses more than a few pages, and building all of them costs more
+// than showing a file.
+class UpperCaseTable {
+ public:
+  ~UpperCaseTable() {
+    for (auto& page : pages_) delete page.load();
+  }
+
+  char16_t operator()(char16_t unit) {
+    const Page* page = pages_[unit >> 8].load(std::memory_order_acquire);
+    if (!page) page = build(unit >> 8);
+    return (*page)[unit & 0xFF];
+  }
+
+ private:
+  using Page = std::array<char16_t, 256>;
+
+  const Page* build(unsigned pageNumber) {
+    auto built = std::make_unique<Page>();
+    for (unsigned low = 0; low < 256; ++low) {
+      const char32_t unit = (pageNumber << 8) | low;
       const char32_t upper = QChar::toUpper(unit);
-      (*built)[unit] = static_cast<char16_t>(upper < 0x10000 ? upper : unit);
+      (*built)[low] = static_cast<char16_t>(upper < 0x10000 ? upper : unit);
     }
-    return built;
-  }();
-  return *table;
-}
+    // Another thread may have built the same page meanwhile: the first one stays.
+    const Page* expected = nullptr;
+    if (pages_[pageNumber].compare_exchange_strong(expected, built.get(), std::memory_order_acq_rel))
+      return built.release();
+    return expected;
+  }
+
+  std::array<std::atomic<const Page*>, 256> pages_{};
+};
 
 }  // namespace
 
 void toUpperInPlace(QString& text) {
-  const auto& table = upperCaseTable();
-  for (QChar& ch : text) ch = QChar(table[ch.unicode()]);
+  static UpperCaseTable upperCase;
+  for (QChar& ch : text) ch = QChar(upperCase(ch.unicode()));
 }
 
 bool isPieceBreak(QChar c) { return c == u'\n' || c == u'\t'; }
