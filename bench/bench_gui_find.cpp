@@ -104,10 +104,10 @@ void waitFor(const std::function<bool()>& done) {
 }
 
 // The editable viewer: the file shown whole, then F3 from random carets and a find-bar search.
-int showEditable(TfmMain& window, QListWidgetItem* item) {
+int showEditable(TfmMain& window, int row) {
   quintrel::RichViewer& view = *window.RV;
   const auto clicked = std::chrono::steady_clock::now();
-  quintrel::testing::clickFoundFile(window, item);
+  quintrel::testing::clickFoundFile(window, row);
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
   view.finishLoading();
@@ -160,11 +160,11 @@ int show(const std::string& path) {
   readAndDecode(path);
   const double peer = readAndDecode(path);
 
-  QListWidgetItem* item = quintrel::testing::listFoundFile(window, path);
+  const int row = quintrel::testing::listFoundFile(window, path);
   if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).size() <= static_cast<qint64>(quintrel::LargeFileView::kMinFileBytes))
-    return showEditable(window, item);
+    return showEditable(window, row);
   const auto clicked = std::chrono::steady_clock::now();
-  quintrel::testing::clickFoundFile(window, item);
+  quintrel::testing::clickFoundFile(window, row);
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
 

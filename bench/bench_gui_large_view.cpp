@@ -77,9 +77,9 @@ int show(const std::string& path) {
   QApplication::processEvents();
   quintrel::LargeFileView& view = *window.RVLarge;
 
-  QListWidgetItem* item = quintrel::testing::listFoundFile(window, path);
+  const int row = quintrel::testing::listFoundFile(window, path);
   const auto clicked = std::chrono::steady_clock::now();
-  quintrel::testing::clickFoundFile(window, item);
+  quintrel::testing::clickFoundFile(window, row);
   view.viewport()->repaint();
   const double firstView = secondsSince(clicked);
   int highlightedLines = 0;

@@ -482,7 +482,7 @@ void TfmMain::connectHandlers() {
   connectProfileHandlers();
 
   // Every click shows the file, also the one already shown: it may have grown or come back.
-  connect(lbFiles, &quintrel::SingleSelectionList::itemPicked, this, [this] { guarded([this] { lbFilesClick(); }); });
+  connect(lbFiles, &quintrel::FoundFileList::itemPicked, this, [this] { guarded([this] { lbFilesClick(); }); });
   connect(RVLarge, &quintrel::LargeFileView::indexChanged, this, [this] { guarded([this] { updateLargeFileNote(); }); });
   connect(RV, &quintrel::RichViewer::occurrencesChanged, this, [this] { guarded([this] { updateOccurrenceCounters(); }); });
   connect(RVLarge, &quintrel::LargeFileView::occurrencesChanged, this,

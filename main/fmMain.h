@@ -290,7 +290,7 @@ class TfmMain : public QMainWindow {
   void showEncoding();
   // The hits handed over so far; with dropLaterHits, none handed over afterwards is kept.
   std::vector<std::string> takePendingHits(bool dropLaterHits);
-  void listHits(const std::vector<std::string>& batch);
+  void listHits(std::vector<std::string> batch);
   // Stops the walk's thread, if one runs, and waits for it.
   void stopWalk();
 

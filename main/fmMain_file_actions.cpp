@@ -1,7 +1,5 @@
-#include <QByteArray>
-#include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -15,32 +13,12 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("Ошибка!");
 
-// The selected item of the found-file list, or nullptr.
-QListWidgetItem* selectedFile(const QListWidget* list) {
-  const QList<QListWidgetItem*> selected = list->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
-
-// The item's path as the system's bytes, kept beside its display text.
-std::string pathOf(const QListWidgetItem* item) {
-  const QByteArray bytes = item->data(Qt::UserRole).toByteArray();
-  return (bytes.isEmpty() ? QFile::encodeName(item->text()) : bytes).toStdString();
-}
-
-// The row of item in list by identity alone (it may be gone), or -1.
-int rowOf(const QListWidget* list, const QListWidgetItem* item) {
-  for (int row = 0; row < list->count(); ++row) {
-    if (list->item(row) == item) return row;
-  }
-  return -1;
-}
-
 }  // namespace
 
 void TfmMain::mOpenFileClick() {
-  const QListWidgetItem* item = selectedFile(lbFiles);
-  if (!item) return;
-  const std::string path = pathOf(item);
+  const int selected = lbFiles->selectedRow();
+  if (selected < 0) return;
+  const std::string path = lbFiles->filePath(selected);
   if (quintrel::fileExists(path)) {
     shell_.open(path);
   } else {
@@ -49,9 +27,9 @@ void TfmMain::mOpenFileClick() {
 }
 
 void TfmMain::mOpenDirClick() {
-  const QListWidgetItem* item = selectedFile(lbFiles);
-  if (!item) return;
-  const std::string folder = quintrel::containingFolder(pathOf(item));
+  const int selected = lbFiles->selectedRow();
+  if (selected < 0) return;
+  const std::string folder = quintrel::containingFolder(lbFiles->filePath(selected));
   if (quintrel::folderExists(folder)) {
     shell_.open(folder);
   } else {
@@ -60,22 +38,24 @@ void TfmMain::mOpenDirClick() {
 }
 
 void TfmMain::mDelFileClick() {
-  QListWidgetItem* item = selectedFile(lbFiles);
-  if (!item) return;
-  const std::string path = pathOf(item);
+  const int selected = lbFiles->selectedRow();
+  if (selected < 0) return;
+  // Follows the row while the question is open: a new scan may empty the list meanwhile.
+  const QPersistentModelIndex kept(lbFiles->model()->index(selected, 0));
+  const std::string path = lbFiles->filePath(selected);
   if (quintrel::fileExists(path)) {
     if (!quintrel::DeleteToRecycleBin(this, path, true, dialogs_)) {
       dialogs_.message(this, QStringLiteral("Не удалось удалить файл!"), kErrorCaption,
                        quintrel::Dialogs::Icon::Warning);
     } else {
       // A running scan may have added hits while the question was open; they only ever follow.
-      const int row = rowOf(lbFiles, item);
+      const int row = kept.isValid() ? kept.row() : -1;
       if (row >= 0) {
         {
           // The list's own signals would show a neighbour, or the gone file, as soon as the item
           // leaves; the viewer changes only below, once, and not at all when the list is empty.
           const QSignalBlocker quiet(lbFiles);
-          delete lbFiles->takeItem(row);
+          lbFiles->removeRow(row);
           if (lbFiles->count() == 0) return;
           lbFiles->setCurrentRow(std::min(row, lbFiles->count() - 1), QItemSelectionModel::ClearAndSelect);
         }

@@ -3,14 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QStringList>
 #include <QTimer>
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -236,30 +233,12 @@ std::vector<std::string> TfmMain::takePendingHits(bool dropLaterHits) {
   return batch;
 }
 
-void TfmMain::listHits(const std::vector<std::string>& batch) {
+void TfmMain::listHits(std::vector<std::string> batch) {
   if (batch.empty()) return;
-  const int firstRow = lbFiles->count();
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(batch.size()));
-  // A path whose shown text does not give its bytes back (not valid in the system's encoding)
-  // keeps them beside it, so that it still opens.
-  std::vector<std::pair<int, QByteArray>> keptBytes;
-  for (const std::string& bytes : batch) {
-    // Most paths are plain ASCII, which reads the same in every encoding and always gives its
-    // bytes back: it is taken as it stands.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
-      texts.append(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
-      continue;
-    }
-    const QByteArray path = QByteArray::fromStdString(bytes);
-    texts.append(QFile::decodeName(path));
-    if (QFile::encodeName(texts.back()) != path) keptBytes.emplace_back(firstRow + static_cast<int>(texts.size()) - 1, path);
-  }
+  const bool firstOfScan = lbFiles->count() == 0;
   // One insertion for the whole batch rather than one per path.
-  lbFiles->appendTexts(texts);
-  for (const auto& [row, path] : keptBytes) lbFiles->item(row)->setData(Qt::UserRole, path);
+  lbFiles->appendPaths(std::move(batch));
   setFoundStatus();
-  const bool firstOfScan = firstRow == 0;
   if (firstOfScan) {
     {
       const QSignalBlocker quiet(lbFiles);

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,13 +44,6 @@ class BusyCursor {
   bool shown_;
 };
 
-// The listed path as the system's bytes, which the scan keeps with each item.
-std::string filePathOf(const QListWidgetItem& item) {
-  const QVariant bytes = item.data(Qt::UserRole);
-  if (bytes.typeId() == QMetaType::QByteArray) return bytes.toByteArray().toStdString();
-  return QFile::encodeName(item.text()).toStdString();
-}
-
 bool isLargeFile(const std::string& path) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -88,17 +80,17 @@ void TfmMain::updateLargeFileNote() {
 }
 
 void TfmMain::lbFilesClick() {
-  const QList<QListWidgetItem*> selected = lbFiles->selectedItems();
+  const int selected = lbFiles->selectedRow();
   fileShown_ = false;
   keysShown_ = false;
-  if (selected.isEmpty()) {
+  if (selected < 0) {
     showInLargeView(false);
     RV->clearText();
     updateOccurrenceCounters();
     return;
   }
-  const QString shownPath = selected.first()->text();
-  const std::string path = filePathOf(*selected.first());
+  const QString shownPath = lbFiles->text(selected);
+  const std::string path = lbFiles->filePath(selected);
   if (!quintrel::fileExists(path)) {
     showInLargeView(false);
     RV->showHeading(QString::fromUtf8("Файл не найден!"));

@@ -1,7 +1,9 @@
 #include "widgets/found_file_list.h"
 
 #include <QApplication>
+#include <QAbstractListModel>
 #include <QEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -20,35 +22,94 @@ namespace {
 // or two, so the widest path is always among them.
 constexpr int kExactlyMeasured = 64;
 
+bool isAscii(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 }  // namespace
 
-WidestTexts::WidestTexts(std::function<int(const QString&)> estimate) : estimate_(std::move(estimate)) {}
-
-void WidestTexts::add(const QString& text) {
-  const int estimate = estimate_(text);
+void WidestTexts::add(int estimate) {
   const auto narrowestFirst = [](const Kept& a, const Kept& b) { return a.estimate > b.estimate; };
   const qsizetype order = added_++;
   if (kept_.size() < static_cast<std::size_t>(kExactlyMeasured)) {
-    kept_.push_back({estimate, order, text});
+    kept_.push_back({estimate, order});
     std::push_heap(kept_.begin(), kept_.end(), narrowestFirst);
   } else if (estimate > kept_.front().estimate) {
     std::pop_heap(kept_.begin(), kept_.end(), narrowestFirst);
-    kept_.back() = {estimate, order, text};
+    kept_.back() = {estimate, order};
     std::push_heap(kept_.begin(), kept_.end(), narrowestFirst);
   }
 }
 
-int WidestTexts::extent(const std::function<int(const QString&)>& exactWidth) const {
-  std::vector<const Kept*> inOrder;
-  for (const Kept& kept : kept_) inOrder.push_back(&kept);
-  std::sort(inOrder.begin(), inOrder.end(), [](const Kept* a, const Kept* b) { return a->order < b->order; });
+int WidestTexts::extent(const std::function<int(qsizetype order)>& exactWidth) const {
+  std::vector<qsizetype> inOrder;
+  for (const Kept& kept : kept_) inOrder.push_back(kept.order);
+  std::sort(inOrder.begin(), inOrder.end());
   int extent = 0;
-  for (const Kept* kept : inOrder) {
-    const int width = exactWidth(kept->text);
+  for (const qsizetype order : inOrder) {
+    const int width = exactWidth(order);
     if (width > extent) extent = width + 5;
   }
   return extent;
 }
+
+QString shownPathText(const std::string& path) {
+  // Most paths are plain ASCII, which reads the same in every encoding.
+  if (isAscii(path)) return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The rows of the list: the paths as bytes, their texts made as they are asked for (only the rows
+// in view ever are).
+class FoundFileList::Paths : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  std::vector<std::string> paths;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(paths.size());
+  }
+
+  // The view asks for the index of every row at each layout: answered without calling the two
+  // counts through the model as the default does.
+  QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override {
+    if (parent.isValid() || column != 0 || row < 0 || static_cast<std::size_t>(row) >= paths.size()) return {};
+    return createIndex(row, 0);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return shownPathText(paths[static_cast<std::size_t>(index.row())]);
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+
+  void append(std::vector<std::string> more) {
+    if (more.empty()) return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
+    if (paths.empty()) {
+      paths = std::move(more);
+    } else {
+      paths.insert(paths.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    endInsertRows();
+  }
+
+  void remove(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    paths.erase(paths.begin() + row);
+    endRemoveRows();
+  }
+
+  void clear() {
+    beginResetModel();
+    paths = {};
+    endResetModel();
+  }
+};
 
 // Gives every item the same size: the extent's width, the height of one row. With it the list
 // lays out any number of items without measuring their texts.
@@ -134,66 +195,95 @@ class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
 
 // A right click picks the file that the pop-up menu then acts on.
 FoundFileList::FoundFileList(QWidget* parent)
-    : SingleSelectionList(parent, RightClick::SelectsItem),
-      delegate_(new ExtentDelegate(this)),
-      widest_([this](const QString& text) { return estimatedWidth(text); }) {
+    : SingleSelection<QListView>(parent, RightClick::SelectsItem),
+      paths_(new Paths(this)),
+      delegate_(new ExtentDelegate(this)) {
+  setModel(paths_);
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
   setTextElideMode(Qt::ElideNone);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { widestStale_ = widestStale_ || !appending_; });
-  connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { widestStale_ = true; });
-  connect(model(), &QAbstractItemModel::modelReset, this, [this] { widestStale_ = true; });
 }
 
-int FoundFileList::estimatedWidth(const QString& text) {
+int FoundFileList::count() const { return paths_->rowCount(); }
+
+const std::string& FoundFileList::filePath(int row) const { return paths_->paths.at(static_cast<std::size_t>(row)); }
+
+QString FoundFileList::text(int row) const { return shownPathText(filePath(row)); }
+
+int FoundFileList::estimatedWidth(const std::string& path) {
   if (advances_.empty()) advances_.assign(0x10000, -1);
+  const auto advance = [this](char16_t c) {
+    int& known = advances_[c];
+    if (known < 0) known = fontMetrics().horizontalAdvance(QChar(c));
+    return known;
+  };
   int width = 0;
-  for (const QChar c : text) {
-    int& advance = advances_[c.unicode()];
-    if (advance < 0) advance = fontMetrics().horizontalAdvance(c);
-    width += advance;
+  if (isAscii(path)) {
+    for (const char byte : path) width += advance(static_cast<char16_t>(byte));
+  } else {
+    for (const QChar c : shownPathText(path)) width += advance(c.unicode());
   }
   return width;
 }
 
 void FoundFileList::noteAllWidths() {
-  widest_ = WidestTexts([this](const QString& text) { return estimatedWidth(text); });
-  for (int i = 0; i < count(); ++i) widest_.add(item(i)->text());
+  widest_ = WidestTexts();
+  for (const std::string& path : paths_->paths) widest_.add(estimatedWidth(path));
   widestStale_ = false;
 }
 
-void FoundFileList::appendTexts(const QStringList& texts) {
+void FoundFileList::appendPaths(std::vector<std::string> paths) {
   if (widestStale_) noteAllWidths();
-  appending_ = true;
-  addItems(texts);
-  appending_ = false;
-  for (const QString& text : texts) widest_.add(text);
+  for (const std::string& path : paths) widest_.add(estimatedWidth(path));
+  paths_->append(std::move(paths));
+  executeDelayedItemsLayout();
+}
+
+void FoundFileList::removeRow(int row) {
+  paths_->remove(row);
+  widestStale_ = true;
+}
+
+void FoundFileList::clear() {
+  selectionModel()->clear();
+  paths_->clear();
+  widest_ = WidestTexts();
+  widestStale_ = false;
+}
+
+int FoundFileList::currentRow() const { return currentIndex().row(); }
+
+int FoundFileList::selectedRow() const {
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void FoundFileList::setCurrentRow(int row, QItemSelectionModel::SelectionFlags command) {
+  selectionModel()->setCurrentIndex(paths_->index(row), command);
 }
 
 void FoundFileList::fitHorizontalExtent() {
   if (widestStale_) noteAllWidths();
   const QFontMetrics metrics(font());
-  setHorizontalExtent(widest_.extent([&](const QString& text) { return metrics.horizontalAdvance(text); }));
+  setHorizontalExtent(widest_.extent([&](qsizetype row) { return metrics.horizontalAdvance(text(static_cast<int>(row))); }));
 }
+
+void FoundFileList::picked() { emit itemPicked(); }
 
 void FoundFileList::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     advances_.clear();
     widestStale_ = true;
   }
-  SingleSelectionList::changeEvent(event);
+  SingleSelection<QListView>::changeEvent(event);
 }
 
 void FoundFileList::setHorizontalExtent(int extent) {
   delegate_->extent = 0;
   delegate_->rowHeight = count() > 0 ? sizeHintForRow(0) : 0;
   delegate_->extent = delegate_->rowHeight > 0 ? extent : 0;
-  // The list keeps the item size it measured first; switching uniform sizes off for one layout
-  // makes it ask again, and the delegate answers without measuring any text.
-  setUniformItemSizes(false);
   doItemsLayout();
-  setUniformItemSizes(true);
 }
 
 int FoundFileList::horizontalExtentSet() const { return delegate_->extent; }

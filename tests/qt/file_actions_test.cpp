@@ -1,12 +1,14 @@
 #include <sys/stat.h>
 
 #include <QLabel>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,7 @@ class ScriptedDialogs : public Dialogs {
   }
   bool question(QWidget*, const QString& text, const QString& caption, Icon icon) override {
     shown.push_back({QStringLiteral("question"), text, caption, icon});
+    if (whileAsked) whileAsked();
     return answer;
   }
   std::optional<QString> openFile(QWidget*, const QString&) override { return std::nullopt; }
@@ -46,6 +49,7 @@ class ScriptedDialogs : public Dialogs {
   }
 
   bool answer = true;
+  std::function<void()> whileAsked;  // what happens in the window while the question is open
   std::vector<Shown> shown;
 };
 
@@ -71,18 +75,12 @@ class FileActionsTest : public testing::Test {
     }
     return paths;
   }
-  void addItem(const std::string& path) {
-    auto* item = new QListWidgetItem(QString::fromStdString(path), window.lbFiles);
-    item->setData(Qt::UserRole, QByteArray::fromStdString(path));
-  }
+  void addItem(const std::string& path) { window.lbFiles->appendPaths({path}); }
   void select(int row) {
     const QSignalBlocker quiet(window.lbFiles);
     window.lbFiles->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
   }
-  int selectedRow() const {
-    const auto selected = window.lbFiles->selectedItems();
-    return selected.isEmpty() ? -1 : window.lbFiles->row(selected.first());
-  }
+  int selectedRow() const { return window.lbFiles->selectedRow(); }
   QString viewerText() const { return window.RV->toPlainText(); }
 
   TempDir tmp;
@@ -125,10 +123,43 @@ TEST_F(FileActionsTest, DeletingMovesTheFileToTrashAndSelectsItsNeighbour) {
       EXPECT_EQ(window.SBnamePanel->text(), QStringLiteral("/path/shown/before"));
     } else {
       const int shownFile = c.selectedAfter < c.deleted ? c.selectedAfter : c.selectedAfter + 1;
-      EXPECT_EQ(window.lbFiles->item(c.selectedAfter)->text(), QString::fromStdString(paths[shownFile]));
+      EXPECT_EQ(window.lbFiles->text(c.selectedAfter), QString::fromStdString(paths[shownFile]));
       EXPECT_TRUE(viewerText().contains(QStringLiteral("file %1").arg(shownFile))) << viewerText().toStdString();
       EXPECT_EQ(window.SBnamePanel->text(), QString::number(c.count - 1));
     }
+  }
+}
+
+// A scan goes on while the question is open: it may list more files, or a new one may start over.
+TEST_F(FileActionsTest, DeletingRemovesTheDeletedFileEvenWhenTheListChangedMeanwhile) {
+  const struct {
+    const char* meanwhile;
+    std::function<void()> act;
+    QStringList listedAfter;
+  } cases[] = {
+      {"more files listed", [&] { window.lbFiles->appendPaths({"/later.log"}); },
+       {QStringLiteral("f0.log"), QStringLiteral("f2.log"), QStringLiteral("later.log")}},
+      {"a new scan started", [&] {
+         window.lbFiles->clear();
+         window.lbFiles->appendPaths({"/new/a.log", "/new/b.log"});
+       },
+       {QStringLiteral("a.log"), QStringLiteral("b.log")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    TempDir fresh;
+    ScopedEnv freshTrash("XDG_DATA_HOME", fresh / "data");
+    window.lbFiles->clear();
+    const auto paths = listFiles(3);
+    select(1);
+    dialogs.whileAsked = c.act;
+
+    window.mDelFileClick();
+
+    EXPECT_FALSE(exists(paths[1]));
+    QStringList names;
+    for (int row = 0; row < window.lbFiles->count(); ++row) names.append(QFileInfo(window.lbFiles->text(row)).fileName());
+    EXPECT_EQ(names, c.listedAfter);
   }
 }
 

@@ -4,7 +4,10 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "widgets/found_file_list.h"
 
@@ -16,9 +19,9 @@ int lengthOf(const QString& text) { return static_cast<int>(text.size()); }
 
 int horizontalExtent(const QStringList& texts, const std::function<int(const QString&)>& exactWidth,
                      const std::function<int(const QString&)>& estimate) {
-  WidestTexts widest(estimate);
-  for (const QString& text : texts) widest.add(text);
-  return widest.extent(exactWidth);
+  WidestTexts widest;
+  for (const QString& text : texts) widest.add(estimate(text));
+  return widest.extent([&](qsizetype order) { return exactWidth(texts[order]); });
 }
 
 TEST(HorizontalExtent, EachWiderTextRaisesTheExtentToItsWidthPlusFive) {
@@ -61,44 +64,50 @@ TEST(FoundFileList, ScrollsSidewaysOverTheWidestPath) {
   FoundFileList list;
   list.resize(200, 200);
   list.show();
-  for (int i = 0; i < 1000; ++i) list.addItem(QStringLiteral("/short/%1.log").arg(i));
-  list.addItem(QStringLiteral("/a/very/long/path/") + QString(200, 'w') + QStringLiteral(".log"));
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1000; ++i) paths.push_back("/short/" + std::to_string(i) + ".log");
+  paths.push_back("/a/very/long/path/" + std::string(200, 'w') + ".log");
+  list.appendPaths(paths);
   list.fitHorizontalExtent();
-  const int wide = list.fontMetrics().horizontalAdvance(list.item(1000)->text());
+  const int wide = list.fontMetrics().horizontalAdvance(list.text(1000));
   EXPECT_GE(list.horizontalExtentSet(), wide);
   EXPECT_LE(list.horizontalExtentSet(), wide + 5);
   EXPECT_GT(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width() - 10);
-  EXPECT_EQ(list.visualItemRect(list.item(0)).width(), list.horizontalExtentSet());
+  EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).width(), list.horizontalExtentSet());
 }
 
-TEST(FoundFileList, ExtentFitsWhatTheListHoldsAfterClearsRemovalsAndOtherAdditions) {
+TEST(FoundFileList, ExtentFitsWhatTheListHoldsAfterClearsAndRemovals) {
   FoundFileList list;
   list.resize(200, 200);
   list.show();
-  const QString wide = QStringLiteral("/wide/") + QString(150, 'w') + QStringLiteral(".log");
-  const int wideWidth = list.fontMetrics().horizontalAdvance(wide);
-  QStringList shortPaths;
-  for (int i = 0; i < 200; ++i) shortPaths.append(QStringLiteral("/s/%1.log").arg(i));
+  const std::string wide = "/wide/" + std::string(150, 'w') + ".log";
+  const int wideWidth = list.fontMetrics().horizontalAdvance(QString::fromStdString(wide));
+  std::vector<std::string> shortPaths;
+  for (int i = 0; i < 200; ++i) shortPaths.push_back("/s/" + std::to_string(i) + ".log");
   const int shortWidth = list.fontMetrics().horizontalAdvance(QStringLiteral("/s/199.log"));
+  // Each fit gives the rows the width fitted (the view's width at least), whatever the one before
+  // gave them.
   const auto fitted = [&list] {
     list.fitHorizontalExtent();
+    EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).width(),
+              std::max(list.horizontalExtentSet(), list.viewport()->width()));
     return list.horizontalExtentSet();
   };
 
-  list.appendTexts(shortPaths);
-  list.appendTexts({wide});
+  list.appendPaths(shortPaths);
+  list.appendPaths({wide});
   EXPECT_GE(fitted(), wideWidth);
   // A new scan empties the list: the wide path of the last one no longer counts.
   list.clear();
-  list.appendTexts(shortPaths);
+  list.appendPaths(shortPaths);
   EXPECT_LT(fitted(), wideWidth / 2);
   EXPECT_GE(list.horizontalExtentSet(), shortWidth);
   // A found file deleted: its width goes with it.
-  list.appendTexts({wide});
-  delete list.takeItem(list.count() - 1);
+  list.appendPaths({wide});
+  list.removeRow(list.count() - 1);
   EXPECT_LT(fitted(), wideWidth / 2);
-  // Items added otherwise count too.
-  list.addItem(wide);
+  // Paths added after a removal count with those before it.
+  list.appendPaths({wide});
   EXPECT_GE(fitted(), wideWidth);
   EXPECT_EQ(list.count(), 201);
 }
@@ -127,8 +136,9 @@ TEST(FoundFileList, DrawsItsPathsExactlyAsTheStandardDrawingDoes) {
   const auto drawn = [&paths](bool standard, bool focused) {
     FoundFileList list;
     list.resize(320, 200);
-    list.appendTexts(paths);
-    list.item(3)->setText(QStringLiteral("/tmp/with\nnewline.log"));
+    std::vector<std::string> bytes;
+    for (const QString& path : paths) bytes.push_back(path.toStdString());
+    list.appendPaths(bytes);
     list.fitHorizontalExtent();
     if (standard) list.setItemDelegate(new StandardDrawing(list.itemDelegate(), &list));
     list.setCurrentRow(6);

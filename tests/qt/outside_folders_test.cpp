@@ -21,17 +21,12 @@
 #include "main/outside_rules.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/found_files.h"
 #include "widgets/rich_viewer.h"
 
 namespace {
 
 using Kind = quintrel::testing::FakeDialogs::Call::Kind;
-
-QStringList listed(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
-  return items;
-}
 
 QByteArray fileUrl(const std::string& path) {
   return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
@@ -151,7 +146,7 @@ TEST_F(OutsideFoldersTest, CommandLineFolderIsShownAndScannedAtStart) {
     EXPECT_EQ(window->cbPath->currentText(), folder) << shown;
     EXPECT_EQ(window->cbPath->toolTip(), folder) << shown;
     EXPECT_EQ(window->ScanDir, folder) << shown;
-    EXPECT_EQ(listed(window->lbFiles), QStringList{QString::fromStdString(hit)}) << shown;
+    EXPECT_EQ(quintrel::testing::listedTexts(*window->lbFiles), QStringList{QString::fromStdString(hit)}) << shown;
     EXPECT_EQ(window->recentPaths(), QStringList{folder}) << shown;
     EXPECT_EQ(window->SBStatPanels[0]->text(), QStringLiteral("Статус: Ожидание...")) << shown;
     EXPECT_TRUE(dialogs.calls.empty()) << shown;
@@ -194,7 +189,7 @@ TEST_F(OutsideFoldersTest, CommandLineFolderNamedByBytesThatAreNotUtf8IsScanned)
   const auto window = startWith({QByteArray::fromStdString(folder)});
   EXPECT_TRUE(dialogs.calls.empty());
   ASSERT_EQ(window->lbFiles->count(), 1);
-  EXPECT_EQ(window->lbFiles->item(0)->data(Qt::UserRole).toByteArray().toStdString(), hit);
+  EXPECT_EQ(window->lbFiles->filePath(0), hit);
 }
 
 TEST_F(OutsideFoldersTest, ReturningToTheWindowStartsNoSecondScan) {
@@ -229,7 +224,7 @@ TEST_F(OutsideFoldersTest, DroppedFolderIsScannedWhereverItLandsButOnTheViewer) 
     EXPECT_EQ(window->cbPath->currentText(), folder);
     EXPECT_EQ(window->cbPath->toolTip(), folder);
     settle(*window);
-    EXPECT_EQ(listed(window->lbFiles), QStringList{QString::fromStdString(hit)});
+    EXPECT_EQ(quintrel::testing::listedTexts(*window->lbFiles), QStringList{QString::fromStdString(hit)});
   }
   EXPECT_EQ(window->recentPaths(), QStringList{folder});
 
@@ -263,7 +258,7 @@ TEST_F(OutsideFoldersTest, OnlyTheFirstLocalItemCountsAndAnythingButAFolderIsIgn
   EXPECT_TRUE(dragAndDrop(window.get(), "https://example.org/\r\n" + fileUrl(temp / "one") + fileUrl(temp / "two")));
   settle(*window);
   EXPECT_EQ(window->ScanDir, QString::fromStdString(temp / "one"));
-  EXPECT_EQ(listed(window->lbFiles), QStringList{QString::fromStdString(first)});
+  EXPECT_EQ(quintrel::testing::listedTexts(*window->lbFiles), QStringList{QString::fromStdString(first)});
 }
 
 TEST_F(OutsideFoldersTest, DroppedPathArrivesWholeWhateverItsLength) {
@@ -277,7 +272,7 @@ TEST_F(OutsideFoldersTest, DroppedPathArrivesWholeWhateverItsLength) {
   EXPECT_TRUE(dragAndDrop(window.get(), fileUrl(folder)));
   settle(*window);
   EXPECT_EQ(window->ScanDir, QString::fromStdString(folder));
-  EXPECT_EQ(listed(window->lbFiles), QStringList{QString::fromStdString(hit)});
+  EXPECT_EQ(quintrel::testing::listedTexts(*window->lbFiles), QStringList{QString::fromStdString(hit)});
 }
 
 TEST_F(OutsideFoldersTest, DuringAScanADropIsRefusedAndTheBrowseDialogOnlySetsTheNextFolder) {
@@ -308,7 +303,7 @@ TEST_F(OutsideFoldersTest, DuringAScanADropIsRefusedAndTheBrowseDialogOnlySetsTh
   EXPECT_EQ(afterDrop, running);
   // The running scan kept its folder; the chosen one waits for the next scan.
   EXPECT_EQ(window->lbFiles->count(), 50);
-  EXPECT_TRUE(listed(window->lbFiles).filter(chosen).isEmpty());
+  EXPECT_TRUE(quintrel::testing::listedTexts(*window->lbFiles).filter(chosen).isEmpty());
   EXPECT_EQ(window->ScanDir, chosen);
   EXPECT_EQ(window->cbPath->currentText(), chosen);
   EXPECT_EQ(window->recentPaths(), (QStringList{running, chosen}));

@@ -18,6 +18,7 @@
 #include "tests/platform/support/file_contents.h"
 #include "tests/platform/support/temp_dir.h"
 #include "tests/qt/support/fake_dialogs.h"
+#include "tests/qt/support/found_files.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ using quintrel::Dialogs;
 const std::string kKeyLower = "\xEA\xEB\xFE\xF7";
 const std::string kKeyUpper = "\xCA\xCB\xDE\xD7";
 using Kind = quintrel::testing::FakeDialogs::Call::Kind;
-
-QStringList listed(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
-  return items;
-}
 
 class ScanWindowTest : public ::testing::Test {
  protected:
@@ -149,7 +144,7 @@ TEST_F(ScanWindowTest, EveryByteOfAListFileReachesTheScan) {
   window.mValLoadTXTClick();
   window.btScanClick();
   EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
-  EXPECT_EQ(listed(window.lbFiles), QStringList{QString::fromStdString(hit)});
+  EXPECT_EQ(quintrel::testing::listedTexts(*window.lbFiles), QStringList{QString::fromStdString(hit)});
 
   // With the key filter off the key values are no obstacle, not even one the code page lacks.
   window.chbKeyWords->setChecked(false);
@@ -173,11 +168,11 @@ TEST_F(ScanWindowTest, HitsAreListedInWalkOrderWithTheFirstSelected) {
              {[&](const std::string& path) { expected.append(QString::fromStdString(path)); }, [] {}});
   ASSERT_EQ(expected.size(), 2);
 
-  window.lbFiles->addItem(QStringLiteral("from an earlier scan"));
+  window.lbFiles->appendPaths({"from an earlier scan"});
   window.ScanDir = QString::fromStdString(root);
   setLists({QStringLiteral("*.log")}, {QStringLiteral("ключ")});
   window.btScanClick();
-  EXPECT_EQ(listed(window.lbFiles), expected);
+  EXPECT_EQ(quintrel::testing::listedTexts(*window.lbFiles), expected);
   EXPECT_EQ(window.lbFiles->currentRow(), 0);
   EXPECT_EQ(statusTexts(), (QStringList{QStringLiteral("Статус: Ожидание..."), QStringLiteral("Просмотрено: 4"),
                                          QStringLiteral("Найдено: 2"), QStringLiteral("Время поиска: 0 сек")}));
@@ -215,7 +210,7 @@ TEST_F(ScanWindowTest, WidestPathSetsTheHorizontalExtent) {
 }
 
 TEST_F(ScanWindowTest, StopWhileIdleShowsStoppedUntilTheNextScan) {
-  window.lbFiles->addItems({QStringLiteral("x"), QStringLiteral("y")});
+  window.lbFiles->appendPaths({"x", "y"});
   window.btStop->click();
   EXPECT_EQ(statusTexts(), (QStringList{QStringLiteral("Статус: Остановлено..."), QStringLiteral("Просмотрено: 0"),
                                          QStringLiteral("Найдено: 2"), QStringLiteral("Время поиска: 0 сек")}));
@@ -272,12 +267,12 @@ TEST_F(ScanWindowTest, AFileChosenDuringAScanIsShownAndStaysSelected) {
     scanBigTree();
   }
   ASSERT_TRUE(chosenWhileScanning);
-  EXPECT_EQ(shownWhileScanning, window.lbFiles->item(1)->text());
+  EXPECT_EQ(shownWhileScanning, window.lbFiles->text(1));
   EXPECT_FALSE(window.RV->toPlainText().isEmpty());
   // The scan went on to the end, and later hits left the user's choice alone.
   EXPECT_EQ(window.lbFiles->count(), 20000);
   EXPECT_EQ(window.lbFiles->currentRow(), 1);
-  EXPECT_EQ(window.SBnamePanel->text(), window.lbFiles->item(1)->text());
+  EXPECT_EQ(window.SBnamePanel->text(), window.lbFiles->text(1));
 }
 
 TEST_F(ScanWindowTest, F5AndF2AreRefusedDuringAScan) {

@@ -233,7 +233,7 @@ TEST_F(SettingsTest, ARelativeFolderIsTakenFromTheProfilesFolder) {
   window->btScanClick();
   EXPECT_TRUE(dialogs.messages().empty());
   ASSERT_EQ(window->lbFiles->count(), 1);
-  EXPECT_EQ(window->lbFiles->item(0)->text(), QStringLiteral("../logs/a.log"));
+  EXPECT_EQ(window->lbFiles->text(0), QStringLiteral("../logs/a.log"));
   EXPECT_EQ(fs::canonical(fs::current_path() / "../logs/a.log"), fs::canonical(appData / "logs/a.log"));
 }
 

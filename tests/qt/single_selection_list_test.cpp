@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "widgets/found_file_list.h"
 #include "widgets/single_selection_list.h"
 
 namespace quintrel {
@@ -35,19 +36,24 @@ TEST(SingleSelectionList, KeepsTheUsersPickAndCopiesNothing) {
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+int selectedRow(const SingleSelectionList& list) {
+  const QList<QListWidgetItem*> selected = list.selectedItems();
+  return selected.isEmpty() ? -1 : list.row(selected.first());
+}
+int selectedRow(const FoundFileList& list) { return list.selectedRow(); }
+
 // A click on an item is a pick even when it changes nothing; any other change of the selection is
-// one pick, and a press that moves the selection is not counted twice.
-// The found-file list's kind, where a right click picks the item for its menu.
-TEST(SingleSelectionList, TellsOfEveryClickAndOfEveryChangeOnce) {
-  SingleSelectionList list(nullptr, SingleSelectionList::RightClick::SelectsItem);
-  list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+// one pick, and a press that moves the selection is not counted twice. Lists whose right click
+// picks the item for their menu, as the found-file list's does; it holds three items.
+template <class List>
+void checkPicks(List& list) {
   list.resize(200, 200);
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   list.setFocus();
-  const QSignalSpy picked(&list, &SingleSelectionList::itemPicked);
+  const QSignalSpy picked(&list, &List::itemPicked);
   const auto clickRow = [&](int row, Qt::MouseButton button) {
-    QTest::mouseClick(list.viewport(), button, Qt::NoModifier, list.visualItemRect(list.item(row)).center());
+    QTest::mouseClick(list.viewport(), button, Qt::NoModifier, list.visualRect(list.model()->index(row, 0)).center());
   };
   const struct {
     const char* action;
@@ -75,8 +81,20 @@ TEST(SingleSelectionList, TellsOfEveryClickAndOfEveryChangeOnce) {
     const qsizetype before = picked.count();
     step.act();
     EXPECT_EQ(picked.count() - before, step.picks) << step.action;
-    EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(step.selectedRow)}) << step.action;
+    EXPECT_EQ(selectedRow(list), step.selectedRow) << step.action;
   }
+}
+
+TEST(SingleSelectionList, TellsOfEveryClickAndOfEveryChangeOnce) {
+  SingleSelectionList list(nullptr, SingleSelectionList::RightClick::SelectsItem);
+  list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  checkPicks(list);
+}
+
+TEST(FoundFileList, TellsOfEveryClickAndOfEveryChangeOnce) {
+  FoundFileList list;
+  list.appendPaths({"/logs/a.log", "/logs/b.log", "/logs/c.log"});
+  checkPicks(list);
 }
 
 }  // namespace

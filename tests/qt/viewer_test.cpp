@@ -59,12 +59,12 @@ class ViewerTest : public ::testing::Test {
     window.chbCaseSens->setChecked(false);
   }
 
-  QListWidgetItem* list(const std::string& path) { return quintrel::testing::listFoundFile(window, path); }
+  int list(const std::string& path) { return quintrel::testing::listFoundFile(window, path); }
   void listAndSelect(const std::string& path) { quintrel::testing::listAndSelectFoundFile(window, path); }
 
   void click(int row) {
     QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window.lbFiles->visualItemRect(window.lbFiles->item(row)).center());
+                      window.lbFiles->visualRect(window.lbFiles->model()->index(row, 0)).center());
   }
 
   QString shownText() const { return window.RV->toPlainText(); }
@@ -278,7 +278,7 @@ TEST_F(ViewerTest, EveryClickShowsTheFileAgain) {
   // A click below the items keeps the selection and the file shown.
   QTest::mouseClick(window.lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(5, window.lbFiles->viewport()->height() - 5));
-  EXPECT_EQ(window.lbFiles->selectedItems().size(), 1);
+  EXPECT_GE(window.lbFiles->selectedRow(), 0);
   EXPECT_EQ(shownText(), QStringLiteral("first\nsecond"));
 }
 

@@ -152,7 +152,7 @@ TEST_F(WindowTest, ShortcutsTakeFunctionKeysWithAnyModifierAndCtrlWithShift) {
 }
 
 TEST_F(WindowTest, CtrlCopiesOnlyFromTheViewer) {
-  window.lbFiles->addItem(QStringLiteral("/var/log/selected.log"));
+  window.lbFiles->appendPaths({"/var/log/selected.log"});
   window.lbFiles->setCurrentRow(0);
   window.RV->setPlainText(QStringLiteral("строка для копирования"));
   window.RV->selectAll();
