@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -315,5 +316,6 @@ class TfmMain : public QMainWindow {
   std::vector<std::string> pendingHits_;  // guarded by hitsMutex_
   bool dropHits_ = false;                 // guarded by hitsMutex_; set by a stop
   std::atomic<bool> firstHitPosted_{false};
+  QElapsedTimer sinceListed_;  // since the found-file list last took hits during the walk
   std::atomic<bool> walkStopRequested_{false};
 };

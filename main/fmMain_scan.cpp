@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "main/fmMain.h"
+#include "main/window_rules.h"
 #include "core/cp1251.h"
 #include "core/elapsed.h"
 #include "core/scan_engine.h"
@@ -149,6 +150,7 @@ void TfmMain::RunSearch() {
     dropHits_ = false;
   }
   firstHitPosted_ = false;
+  sinceListed_.start();
   walkStopRequested_ = false;
   walkActive_ = true;
 
@@ -216,8 +218,13 @@ void TfmMain::SearcherFindFile(const std::string& path) {
 // Runs on the window's thread a few dozen times a second while a walk runs.
 void TfmMain::SearcherProgress() {
   // The list takes the new hits at every refresh, the first at once, in one insertion each: few are
-  // left to list once the walk has ended.
-  if (walkActive_) drainHits();
+  // left to list once the walk has ended. A long list takes them less often. They are laid out at
+  // once, so that the window is drawn once for them, not once more after the list's own layout.
+  if (walkActive_ && sinceListed_.elapsed() >= quintrel::listingIntervalMs(lbFiles->count())) {
+    const int listed = lbFiles->count();
+    drainHits();
+    if (lbFiles->count() != listed) lbFiles->doItemsLayout();
+  }
   if (IsScanning) setExaminedStatus();
 }
 
@@ -238,6 +245,7 @@ void TfmMain::listHits(std::vector<std::string> batch) {
   const bool firstOfScan = lbFiles->count() == 0;
   // One insertion for the whole batch rather than one per path.
   lbFiles->appendPaths(std::move(batch));
+  sinceListed_.restart();
   setFoundStatus();
   if (firstOfScan) {
     {

@@ -44,6 +44,13 @@ inline constexpr int kMaxRecentPaths = 10;
 // The status bar's count of the key values' highlighted stretches, with the one last stepped to.
 QString keyOccurrenceText(std::optional<std::size_t> current, OccurrenceCount count);
 
+// How many milliseconds the found-file list goes at least without taking a scan's new hits, for
+// the rows it holds: taking them lays the whole list out again, so a long list takes them less
+// often and laying it out stays a small part of the scan's time (100 ms at 50,000 rows; an empty or
+// short list takes them at every refresh).
+inline constexpr int kListedRowsPerMs = 500;
+constexpr long long listingIntervalMs(int rowsListed) { return rowsListed / kListedRowsPerMs; }
+
 // The read-me shown at start (system bytes): "ReadMe.txt" beside the executable, else the copy an
 // installed package keeps in its documentation folder; empty when neither exists.
 std::string readMePath(const std::string& appDir);

@@ -111,8 +111,9 @@ class FoundFileList::Paths : public QAbstractListModel {
   }
 };
 
-// Gives every item the same size: the extent's width, the height of one row. With it the list
-// lays out any number of items without measuring their texts.
+// Gives every item the same size: the extent's width (none before an extent is set: the rows are
+// then as wide as the view), the height of a row of one line. With it the list lays out any number
+// of items without measuring their texts, and scrolls sideways only once an extent is set.
 //
 // It also draws a path that is neither selected nor current from its text laid out once: the list
 // is drawn again each time a scan adds paths, and laying out every visible path anew each time (as
@@ -123,9 +124,17 @@ class FoundFileList::ExtentDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   int extent = 0;
-  int rowHeight = 0;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return extent > 0 ? QSize(extent, rowHeight) : QStyledItemDelegate::sizeHint(option, index);
+  mutable int rowHeight = 0;  // measured when first asked for, again after a change of font
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    if (rowHeight == 0) {
+      // What the standard drawing asks for a row showing one line of text.
+      QStyleOptionViewItem oneLine = option;
+      oneLine.features = QStyleOptionViewItem::HasDisplay;
+      oneLine.text = QStringLiteral("/");
+      const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+      rowHeight = style->sizeFromContents(QStyle::CT_ItemViewItem, &oneLine, QSize(), option.widget).height();
+    }
+    return QSize(extent, rowHeight);
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -212,17 +221,24 @@ const std::string& FoundFileList::filePath(int row) const { return paths_->paths
 QString FoundFileList::text(int row) const { return shownPathText(filePath(row)); }
 
 int FoundFileList::estimatedWidth(const std::string& path) {
-  if (advances_.empty()) advances_.assign(0x10000, -1);
-  const auto advance = [this](char16_t c) {
-    int& known = advances_[c];
-    if (known < 0) known = fontMetrics().horizontalAdvance(QChar(c));
-    return known;
-  };
+  if (advances_.empty()) {
+    // Every ASCII character at once: most paths are made of nothing else, and their loop below
+    // then has nothing to check.
+    advances_.assign(0x10000, -1);
+    for (char16_t c = 0; c < 0x80; ++c) advances_[c] = fontMetrics().horizontalAdvance(QChar(c));
+  }
   int width = 0;
-  if (isAscii(path)) {
-    for (const char byte : path) width += advance(static_cast<char16_t>(byte));
-  } else {
-    for (const QChar c : shownPathText(path)) width += advance(c.unicode());
+  for (const char byte : path) {
+    if (static_cast<unsigned char>(byte) >= 0x80) {
+      width = 0;
+      for (const QChar c : shownPathText(path)) {
+        int& known = advances_[c.unicode()];
+        if (known < 0) known = fontMetrics().horizontalAdvance(c);
+        width += known;
+      }
+      return width;
+    }
+    width += advances_[static_cast<unsigned char>(byte)];
   }
   return width;
 }
@@ -237,7 +253,6 @@ void FoundFileList::appendPaths(std::vector<std::string> paths) {
   if (widestStale_) noteAllWidths();
   for (const std::string& path : paths) widest_.add(estimatedWidth(path));
   paths_->append(std::move(paths));
-  executeDelayedItemsLayout();
 }
 
 void FoundFileList::removeRow(int row) {
@@ -275,14 +290,13 @@ void FoundFileList::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     advances_.clear();
     widestStale_ = true;
+    delegate_->rowHeight = 0;
   }
   SingleSelection<QListView>::changeEvent(event);
 }
 
 void FoundFileList::setHorizontalExtent(int extent) {
-  delegate_->extent = 0;
-  delegate_->rowHeight = count() > 0 ? sizeHintForRow(0) : 0;
-  delegate_->extent = delegate_->rowHeight > 0 ? extent : 0;
+  delegate_->extent = count() > 0 ? extent : 0;
   doItemsLayout();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -74,6 +75,28 @@ TEST(FoundFileList, ScrollsSidewaysOverTheWidestPath) {
   EXPECT_LE(list.horizontalExtentSet(), wide + 5);
   EXPECT_GT(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width() - 10);
   EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).width(), list.horizontalExtentSet());
+}
+
+// Rows added keep the extent set last, none at first, until it is fitted again.
+TEST(FoundFileList, ScrollsSidewaysOnlyOverTheExtentSetLast) {
+  FoundFileList list;
+  list.resize(200, 200);
+  list.show();
+  const auto scrollRange = [&list] {
+    QApplication::processEvents();
+    return list.horizontalScrollBar()->maximum();
+  };
+  list.appendPaths({"/logs/" + std::string(100, 'w') + ".log", "/logs/a.log"});
+  EXPECT_EQ(scrollRange(), 0);
+  list.appendPaths({"/logs/" + std::string(150, 'w') + ".log"});
+  EXPECT_EQ(scrollRange(), 0);
+  list.fitHorizontalExtent();
+  const int fitted = scrollRange();
+  EXPECT_GT(fitted, 0);
+  list.appendPaths({"/logs/" + std::string(300, 'w') + ".log", "/logs/b.log"});
+  EXPECT_EQ(scrollRange(), fitted);
+  list.fitHorizontalExtent();
+  EXPECT_GT(scrollRange(), fitted);
 }
 
 TEST(FoundFileList, ExtentFitsWhatTheListHoldsAfterClearsAndRemovals) {
