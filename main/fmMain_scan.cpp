@@ -217,9 +217,9 @@ void TfmMain::SearcherFindFile(const std::string& path) {
 
 // Runs on the window's thread a few dozen times a second while a walk runs.
 void TfmMain::SearcherProgress() {
-  // The list takes the new hits at every refresh, the first at once, in one insertion each: few are
-  // left to list once the walk has ended. A long list takes them less often. They are laid out at
-  // once, so that the window is drawn once for them, not once more after the list's own layout.
+  // The list takes the new hits the first at once, then ten times a second (a long list less
+  // often), in one insertion each: few are left to list once the walk has ended. They are laid out
+  // at once, so that the window is drawn once for them, not once more after the list's own layout.
   if (walkActive_ && sinceListed_.elapsed() >= quintrel::listingIntervalMs(lbFiles->count())) {
     const int listed = lbFiles->count();
     drainHits();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -45,11 +46,14 @@ inline constexpr int kMaxRecentPaths = 10;
 QString keyOccurrenceText(std::optional<std::size_t> current, OccurrenceCount count);
 
 // How many milliseconds the found-file list goes at least without taking a scan's new hits, for
-// the rows it holds: taking them lays the whole list out again, so a long list takes them less
-// often and laying it out stays a small part of the scan's time (100 ms at 50,000 rows; an empty or
-// short list takes them at every refresh).
+// the rows it holds: an empty list takes the first hit at once; after that, ten times a second, and
+// a long list less often, since taking hits lays the whole list out again (2 ms per 1,000 rows, so
+// that laying it out stays a small part of the scan's time).
 inline constexpr int kListedRowsPerMs = 500;
-constexpr long long listingIntervalMs(int rowsListed) { return rowsListed / kListedRowsPerMs; }
+inline constexpr int kMinListingIntervalMs = 100;
+constexpr long long listingIntervalMs(int rowsListed) {
+  return rowsListed == 0 ? 0 : std::max(kMinListingIntervalMs, rowsListed / kListedRowsPerMs);
+}
 
 // The read-me shown at start (system bytes): "ReadMe.txt" beside the executable, else the copy an
 // installed package keeps in its documentation folder; empty when neither exists.
