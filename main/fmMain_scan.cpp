@@ -236,6 +236,9 @@ std::vector<std::string> TfmMain::takePendingHits(bool dropLaterHits) {
   std::vector<std::string> batch;
   const std::lock_guard lock(hitsMutex_);
   batch.swap(pendingHits_);
+  // The walk hands hits over at about the same rate: room for as many again spares it growing the
+  // queue, on the thread that all the scan's other work waits for.
+  pendingHits_.reserve(batch.size());
   if (dropLaterHits) dropHits_ = true;
   return batch;
 }
