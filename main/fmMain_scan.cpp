@@ -163,7 +163,8 @@ void TfmMain::RunSearch() {
       window.stopWalk();
       {
         const std::lock_guard lock(window.hitsMutex_);
-        window.pendingHits_.clear();
+        // The room kept for the next batch goes too.
+        window.pendingHits_ = {};
       }
       window.walkActive_ = false;
     }
