@@ -203,7 +203,7 @@ void TfmMain::stopWalk() {
   if (worker_.joinable()) worker_.join();
 }
 
-// Runs on the walk's thread: a kept file waits for the window's next refresh; the first one of a
+// Runs on the walk's thread: a kept file waits until the window next lists hits; the first one of a
 // scan asks for a refresh at once, so that it is shown without delay.
 void TfmMain::SearcherFindFile(const std::string& path) {
   {

@@ -26,6 +26,13 @@ bool isAscii(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
+// The text the list shows for a path given as the system's bytes.
+QString shownPathText(const std::string& path) {
+  // Most paths are plain ASCII, which reads the same in every encoding.
+  if (isAscii(path)) return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 }  // namespace
 
 void WidestTexts::add(int estimate) {
@@ -51,12 +58,6 @@ int WidestTexts::extent(const std::function<int(qsizetype order)>& exactWidth) c
     if (width > extent) extent = width + 5;
   }
   return extent;
-}
-
-QString shownPathText(const std::string& path) {
-  // Most paths are plain ASCII, which reads the same in every encoding.
-  if (isAscii(path)) return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 // The rows of the list: the paths as bytes, their texts made as they are asked for (only the rows

@@ -89,7 +89,4 @@ class FoundFileList : public SingleSelection<QListView> {
   bool widestStale_ = false;
 };
 
-// The text a list shows for a path given as the system's bytes.
-QString shownPathText(const std::string& path);
-
 }  // namespace quintrel
