@@ -29,7 +29,9 @@ options=("$@")
 # Warm the file cache once, then take the median of several runs of each, in turn. Processor time
 # (user + system, all threads) is taken too: on a busy machine it varies far less than wall time.
 "$build/bin/quintrel-scan" "${options[@]}" "$tree" >/dev/null 2>&1 || true
-runs=${RUNS:-7}
+# 21 runs unless told: a scan of 20,000 files lasts under a tenth of a second, and on a shared
+# machine the medians of 7 runs moved by several hundredths from one call to the next.
+runs=${RUNS:-21}
 cli_times=() gui_times=() cli_cpu=() gui_cpu=() gui_thread=()
 for _ in $(seq "$runs"); do
   # The shell's own clock: wall time to the millisecond (a tenth of the whole run on small trees),
