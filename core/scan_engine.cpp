@@ -19,6 +19,8 @@ namespace detail {
 // walking thread adds files and emits results; the filter threads claim files and set verdicts.
 class OrderedFilter {
  public:
+  using Hit = std::function<void(const std::string&)>;
+
   // The matcher may still be compiling: the walk starts at once and the filter threads wait for it.
   // A filter thread that fails (memory running out) ends the scan as an abort would, and
   // error() then tells why.
@@ -46,14 +48,13 @@ class OrderedFilter {
   }
 
   // Queues a file; waits for room while the window of files in flight is full.
-  void add(const std::string& path, const std::function<void(const std::string&)>& hit) {
+  void add(const std::string& path, const Hit& hit) {
     std::unique_lock lock(mutex_);
     while (tail_ - head_ == kCapacity && !aborted_) {
       lock.unlock();
       emitReady(hit);
       lock.lock();
-      if (tail_ - head_ == kCapacity && !aborted_)
-        slotDone_.wait(lock, [&] { return slots_[head_ % kCapacity].state != kPending || aborted_; });
+      if (tail_ - head_ == kCapacity && !aborted_) waitForFront(lock);
     }
     if (aborted_) return;
     Slot& slot = slots_[tail_ % kCapacity];
@@ -64,29 +65,39 @@ class OrderedFilter {
     workAvailable_.notify_one();
   }
 
-  // Emits, in order, the results that are ready at the front.
-  void emitReady(const std::function<void(const std::string&)>& hit) {
-    for (;;) {
-      std::unique_lock lock(mutex_);
-      if (head_ == tail_ || aborted_) return;
-      Slot& slot = slots_[head_ % kCapacity];
-      if (slot.state == kPending) return;
-      const bool isHit = slot.state == kHit;
-      std::string path = isHit ? std::move(slot.path) : std::string();
-      ++head_;
-      examined_.fetch_add(1, std::memory_order_relaxed);
-      lock.unlock();
-      if (isHit && !aborted_) hit(path);
+  // Emits, in order, the results that are ready at the front. They are taken under one lock and
+  // handed on after it; the examined count follows each hit as it is handed on.
+  void emitReady(const Hit& hit) {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (aborted_) return;
+      first = head_;
+      while (head_ < tail_ && slots_[head_ % kCapacity].state != kPending) {
+        Slot& slot = slots_[head_ % kCapacity];
+        if (slot.state == kHit) readyHits_.push_back({head_, std::move(slot.path)});
+        ++head_;
+      }
+      end = head_;
     }
+    if (end == first) return;
+    for (ReadyHit& ready : readyHits_) {
+      if (aborted_) break;
+      examined_.store(ready.index + 1, std::memory_order_relaxed);
+      hit(ready.path);
+    }
+    readyHits_.clear();
+    if (!aborted_) examined_.store(end, std::memory_order_relaxed);
   }
 
   // Waits for every queued file and emits the rest in order.
-  void finish(const std::function<void(const std::string&)>& hit) {
+  void finish(const Hit& hit) {
     for (;;) {
       emitReady(hit);
       std::unique_lock lock(mutex_);
       if (head_ == tail_ || aborted_) return;
-      slotDone_.wait(lock, [&] { return slots_[head_ % kCapacity].state != kPending || aborted_; });
+      waitForFront(lock);
     }
   }
 
@@ -102,11 +113,34 @@ class OrderedFilter {
 
  private:
   static constexpr std::uint64_t kCapacity = 4096;
+  // The walk, waiting for results at the front, is woken once this many files there are done (or
+  // all that are queued, if fewer), not for each one: a switch of threads per file cost more than
+  // the walk's own work.
+  static constexpr std::uint64_t kWakeBatch = 256;
   enum State : int { kPending, kHit, kMiss };
   struct Slot {
     std::string path;
     int state = kMiss;
   };
+  struct ReadyHit {
+    std::uint64_t index;
+    std::string path;
+  };
+
+  // Whether the walk, waiting, has results enough at the front to go on.
+  bool frontReady() const {
+    return head_ == tail_ || (slots_[head_ % kCapacity].state != kPending && done_ >= wakeAt_);
+  }
+
+  // Waits until the front file and the next kWakeBatch are done, or the scan is aborted.
+  void waitForFront(std::unique_lock<std::mutex>& lock) {
+    wakeAt_ = head_ + std::min(kWakeBatch, tail_ - head_);
+    while (!aborted_ && !frontReady()) {
+      walkWaits_ = true;
+      slotDone_.wait(lock);
+    }
+    walkWaits_ = false;
+  }
 
   void work() {
     try {
@@ -143,7 +177,11 @@ class OrderedFilter {
                                               : checkFileForKeys(path, *stream, normalize_, buffers, aborted_, byStart_);
       lock.lock();
       slots_[index % kCapacity].state = verdict == KeyFileVerdict::Hit ? kHit : kMiss;
-      if (index == head_ || aborted_) slotDone_.notify_all();
+      ++done_;
+      if (walkWaits_ && (aborted_ || frontReady())) {
+        walkWaits_ = false;
+        slotDone_.notify_all();
+      }
     }
   }
 
@@ -158,6 +196,10 @@ class OrderedFilter {
   std::uint64_t head_ = 0;     // next result to emit
   std::uint64_t claimed_ = 0;  // next file to examine
   std::uint64_t tail_ = 0;     // next free slot
+  std::uint64_t done_ = 0;     // verdicts set
+  std::uint64_t wakeAt_ = 0;   // the verdicts set that the waiting walk waits for
+  bool walkWaits_ = false;
+  std::vector<ReadyHit> readyHits_;  // the walk's own
   bool closed_ = false;
   std::mutex mutex_;
   std::condition_variable workAvailable_;
