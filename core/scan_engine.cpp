@@ -115,8 +115,11 @@ class OrderedFilter {
   static constexpr std::uint64_t kCapacity = 4096;
   // The walk, waiting for results at the front, is woken once this many files there are done (or
   // all that are queued, if fewer), not for each one: a switch of threads per file cost more than
-  // the walk's own work.
+  // the walk's own work. On slow files it is woken sooner, so that hits and the examined count keep
+  // coming while the walk waits.
   static constexpr std::uint64_t kWakeBatch = 256;
+  static constexpr std::chrono::milliseconds kWakeDelay{10};
+  using Clock = std::chrono::steady_clock;
   enum State : int { kPending, kHit, kMiss };
   struct Slot {
     std::string path;
@@ -129,15 +132,24 @@ class OrderedFilter {
 
   // Whether the walk, waiting, has results enough at the front to go on.
   bool frontReady() const {
-    return head_ == tail_ || (slots_[head_ % kCapacity].state != kPending && done_ >= wakeAt_);
+    if (head_ == tail_) return true;
+    if (slots_[head_ % kCapacity].state == kPending) return false;
+    return done_ >= wakeAt_ || Clock::now() >= wakeBy_;
   }
 
-  // Waits until the front file and the next kWakeBatch are done, or the scan is aborted.
+  // Waits until the front file and the next kWakeBatch are done, or the front file is done and
+  // kWakeDelay has passed, or the scan is aborted.
   void waitForFront(std::unique_lock<std::mutex>& lock) {
     wakeAt_ = head_ + std::min(kWakeBatch, tail_ - head_);
+    wakeBy_ = Clock::now() + kWakeDelay;
     while (!aborted_ && !frontReady()) {
       walkWaits_ = true;
-      slotDone_.wait(lock);
+      // Past the delay only the front file is awaited, and its verdict wakes the walk.
+      if (Clock::now() < wakeBy_) {
+        slotDone_.wait_until(lock, wakeBy_);
+      } else {
+        slotDone_.wait(lock);
+      }
     }
     walkWaits_ = false;
   }
@@ -198,6 +210,7 @@ class OrderedFilter {
   std::uint64_t tail_ = 0;     // next free slot
   std::uint64_t done_ = 0;     // verdicts set
   std::uint64_t wakeAt_ = 0;   // the verdicts set that the waiting walk waits for
+  Clock::time_point wakeBy_;   // or the time after which the front file alone will do
   bool walkWaits_ = false;
   std::vector<ReadyHit> readyHits_;  // the walk's own
   bool closed_ = false;
