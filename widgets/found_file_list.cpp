@@ -18,9 +18,10 @@ namespace quintrel {
 
 namespace {
 
-// How many of the widest estimates are measured exactly: the estimate misses kerning only, a pixel
-// or two, so the widest path is always among them.
-constexpr int kExactlyMeasured = 64;
+// How many of the widest estimates are measured exactly. The estimate misses kerning only, a pixel
+// or two: the widest path is among them unless that many others come within those pixels of it,
+// and then the extent's margin of 5 covers the difference.
+constexpr int kExactlyMeasured = 16;
 
 bool isAscii(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -222,24 +223,22 @@ const std::string& FoundFileList::filePath(int row) const { return paths_->paths
 QString FoundFileList::text(int row) const { return shownPathText(filePath(row)); }
 
 int FoundFileList::estimatedWidth(const std::string& path) {
-  if (advances_.empty()) {
-    // Every ASCII character at once: most paths are made of nothing else, and their loop below
-    // then has nothing to check.
-    advances_.assign(0x10000, -1);
-    for (char16_t c = 0; c < 0x80; ++c) advances_[c] = fontMetrics().horizontalAdvance(QChar(c));
-  }
+  // Each character's advance is measured when it first comes: measuring one the font lacks (a
+  // control character, say) looks through the fallback fonts.
+  if (advances_.empty()) advances_.assign(0x10000, -1);
+  const auto advance = [this](char16_t c) {
+    int& known = advances_[c];
+    if (known < 0) known = fontMetrics().horizontalAdvance(QChar(c));
+    return known;
+  };
   int width = 0;
   for (const char byte : path) {
     if (static_cast<unsigned char>(byte) >= 0x80) {
       width = 0;
-      for (const QChar c : shownPathText(path)) {
-        int& known = advances_[c.unicode()];
-        if (known < 0) known = fontMetrics().horizontalAdvance(c);
-        width += known;
-      }
+      for (const QChar c : shownPathText(path)) width += advance(c.unicode());
       return width;
     }
-    width += advances_[static_cast<unsigned char>(byte)];
+    width += advance(static_cast<unsigned char>(byte));
   }
   return width;
 }
