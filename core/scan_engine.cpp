@@ -212,7 +212,7 @@ class OrderedFilter {
   std::uint64_t wakeAt_ = 0;   // the verdicts set that the waiting walk waits for
   Clock::time_point wakeBy_;   // or the time after which the front file alone will do
   bool walkWaits_ = false;
-  std::vector<ReadyHit> readyHits_;  // the walk's own
+  std::vector<ReadyHit> readyHits_;  // taken at the front and handed on by the walking thread alone
   bool closed_ = false;
   std::mutex mutex_;
   std::condition_variable workAvailable_;
